@@ -1,0 +1,9 @@
+# One interface target carries the language level, warnings and common defines; every target links it.
+add_library(kestrelon_options INTERFACE)
+target_compile_features(kestrelon_options INTERFACE cxx_std_20)
+set(CMAKE_CXX_EXTENSIONS OFF)
+target_compile_options(kestrelon_options INTERFACE -Wall -Wextra -Wno-missing-field-initializers)
+if(KESTRELON_WERROR)
+    target_compile_options(kestrelon_options INTERFACE -Werror)
+endif()
+target_compile_definitions(kestrelon_options INTERFACE QT_NO_KEYWORDS)

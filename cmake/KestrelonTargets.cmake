@@ -1,0 +1,57 @@
+# kestrelon_add_library(NAME [QT] DEPS ...): a static library from every .cpp in the calling
+# folder; QT runs moc on it (only for the libraries that may use Qt).
+function(kestrelon_add_library name)
+    cmake_parse_arguments(ARG "QT" "" "DEPS" ${ARGN})
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    if(sources)
+        add_library(${name} STATIC ${sources})
+        target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+        target_link_libraries(${name} PUBLIC kestrelon_options ${ARG_DEPS})
+        if(ARG_QT)
+            set_target_properties(${name} PROPERTIES AUTOMOC ON)
+        endif()
+    else()
+        # Nothing built here yet: an interface library keeps the dependency graph in place.
+        add_library(${name} INTERFACE)
+        target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR}/src)
+        target_link_libraries(${name} INTERFACE kestrelon_options ${ARG_DEPS})
+    endif()
+endfunction()
+
+# kestrelon_add_test(NAME LABEL label SOURCES ... LIBS ...): one gtest or Qt Test executable,
+# run offscreen with the test-data folder in KESTRELON_TEST_DATA.
+function(kestrelon_add_test name)
+    cmake_parse_arguments(ARG "QT" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    if(ARG_QT)
+        set_target_properties(${name} PROPERTIES AUTOMOC ON)
+    endif()
+    target_link_libraries(${name} PRIVATE kestrelon_options ${ARG_LIBS})
+    target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/src)
+    add_test(NAME ${name} COMMAND ${name})
+    if(NOT ARG_TIMEOUT)
+        set(ARG_TIMEOUT 300)
+    endif()
+    set_tests_properties(${name} PROPERTIES
+        LABELS "${ARG_LABEL}"
+        TIMEOUT ${ARG_TIMEOUT}
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KESTRELON_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data;KESTRELON_SOURCE_DIR=${CMAKE_SOURCE_DIR};KESTRELON_BINARY_DIR=${CMAKE_BINARY_DIR}")
+endfunction()
+
+# kestrelon_add_benchmark(NAME SOURCES ... LIBS ...)
+function(kestrelon_add_benchmark name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE kestrelon_options benchmark::benchmark ${ARG_LIBS})
+endfunction()
+
+# kestrelon_embed_file(TARGET VAR FILE): makes FILE's bytes available as
+# `extern const unsigned char VAR[]; extern const std::size_t VAR_size;` in TARGET.
+function(kestrelon_embed_file target var file)
+    set(out ${CMAKE_CURRENT_BINARY_DIR}/${var}.cpp)
+    add_custom_command(OUTPUT ${out}
+        COMMAND ${CMAKE_COMMAND} -DIN=${file} -DOUT=${out} -DVAR=${var} -P ${CMAKE_SOURCE_DIR}/cmake/EmbedFile.cmake
+        DEPENDS ${file} ${CMAKE_SOURCE_DIR}/cmake/EmbedFile.cmake
+        COMMENT "Embedding ${file}")
+    target_sources(${target} PRIVATE ${out})
+endfunction()

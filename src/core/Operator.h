@@ -1,0 +1,32 @@
+#pragma once
+// The person at the keyboard, as the core sees it: message boxes, Yes/No questions, input boxes
+// and file choices. All texts are Windows-1251, as everywhere in the core; the user interface
+// converts them. Tests implement it with scripted answers.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kestrelon {
+
+enum class MessageIcon { None, Information, Warning, Error, Question };
+
+class Operator {
+public:
+    virtual ~Operator() = default;
+
+    virtual void message(std::string_view text, std::string_view caption = {},
+                         MessageIcon icon = MessageIcon::None) = 0;
+    virtual bool askYesNo(std::string_view text, std::string_view caption = {}) = 0;
+    // nullopt when the operator cancels.
+    virtual std::optional<std::string> inputText(std::string_view prompt, std::string_view caption,
+                                                 std::string_view initial) = 0;
+    // filter in the "Description (*.ext)" form; nullopt when cancelled. Paths are UTF-8.
+    virtual std::optional<std::string> chooseOpenFile(std::string_view caption,
+                                                      std::string_view filter) = 0;
+    virtual std::optional<std::string> chooseSaveFile(std::string_view caption,
+                                                      std::string_view proposedName,
+                                                      std::string_view filter) = 0;
+};
+
+}  // namespace kestrelon

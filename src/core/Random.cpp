@@ -1,0 +1,10 @@
+#include "core/Random.h"
+
+namespace kestrelon {
+
+RandomGenerator& RandomGenerator::shared() {
+    static RandomGenerator generator;
+    return generator;
+}
+
+}  // namespace kestrelon
