@@ -26,9 +26,9 @@ template <class Table>
 int maxId(const Table& table, const Table& bin, int limit) {
     int best = 0;
     for (const auto* t : {&table, &bin}) {
-        for (const auto& r : *t) {
+        t->forEachOccupied([&](int, const auto& r) {
             if (r.id <= limit) best = std::max(best, static_cast<int>(r.id));
-        }
+        });
     }
     return best;
 }
@@ -51,8 +51,9 @@ bool moveToBin(Table& table, Table& bin, int row) {
 template <class Table>
 int restoreFromBin(Table& table, Table& bin) {
     if (bin.empty() || table.full()) return -1;
-    table.append(bin.removeLast());
-    return table.count() - 1;
+    const int slot = table.findFree();
+    table.put(slot, bin.removeLast());
+    return slot;
 }
 }  // namespace
 
@@ -106,7 +107,8 @@ int Competition::findFreeSlot(TableKind table) const {
 
 template <class Table>
 int Competition::createIn(Table& table, Operator& op, bool runnerMessage) {
-    if (table.full()) return -1;
+    const int slot = table.findFree();
+    if (slot < 0) return -1;
     if (m_failAllocations || !table.append()) {
         if (runnerMessage) {
             op.message("\xcd\xe5\xf2 \xef\xe0\xec\xff\xf2\xe8 \xe4\xeb\xff \xf1\xee\xe7\xe4\xe0\xed\xe8\xff "
@@ -117,7 +119,7 @@ int Competition::createIn(Table& table, Operator& op, bool runnerMessage) {
         return -1;
     }
     modified = true;
-    return table.count() - 1;
+    return slot;
 }
 
 int Competition::createRecord(TableKind table, Operator& op) {
@@ -295,10 +297,11 @@ void Competition::recomputeCounters() {
         }
         if (ClubRecord* club = lookUp(clubById, r.clubId)) bump(*club, counter);
     };
-    for (const auto& r : runners) {
+    // Runners left behind empty slots by a filter still use their club, category and course.
+    runners.forEachOccupied([&](int, const RunnerRecord& r) {
         count(r, Counter::Runners);
         if (r.marked) count(r, Counter::Marked);
-    }
+    });
     for (const auto& f : finish) {
         if (const RunnerRecord* r = runnerByBib(f.bib)) count(*r, Counter::Finishers);
     }
@@ -306,10 +309,9 @@ void Competition::recomputeCounters() {
 
 void Competition::buildBibIndex() {
     bibIndex.fill(-1);
-    for (int slot = 0; slot < runners.count(); ++slot) {
-        const int bib = runners[slot].bib;
-        if (bib > 0 && bib < kMaxBib) bibIndex[bib] = slot;
-    }
+    runners.forEachOccupied([this](int slot, const RunnerRecord& r) {
+        if (r.bib > 0 && r.bib < kMaxBib) bibIndex[r.bib] = slot;
+    });
 }
 
 void Competition::countFinishPasses() {
