@@ -11,7 +11,7 @@
 namespace kestrelon::ui {
 
 MainWindow::MainWindow(QWidget* parent)
-    : QMainWindow(parent), m_competition(std::make_unique<Competition>()), m_operator(this) {
+    : QMainWindow(parent), m_operator(this) {
     setWindowTitle(QStringLiteral("Kestrelon"));
     QMenu* file = menuBar()->addMenu(fromCp1251(lang(0)));
     QAction* exit = file->addAction(fromCp1251(lang(11)));

@@ -4,7 +4,7 @@
 #include <QMainWindow>
 #include <memory>
 
-#include "core/Competition.h"
+#include "core/Document.h"
 #include "ui/QtOperator.h"
 
 namespace kestrelon::ui {
@@ -15,11 +15,12 @@ public:
     explicit MainWindow(QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    Competition& competition() { return *m_competition; }
+    Document& document() { return m_document; }
+    Competition& competition() { return m_document.competition(); }
     QtOperator& op() { return m_operator; }
 
 private:
-    std::unique_ptr<Competition> m_competition;
+    Document m_document;
     QtOperator m_operator;
 };
 

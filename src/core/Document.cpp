@@ -1,0 +1,39 @@
+#include "core/Document.h"
+
+#include "core/DatabaseFile.h"
+
+namespace kestrelon {
+
+void Document::newCompetition() {
+    m_competition->clearAll();
+    m_competition->settings = EventSettings{};
+    m_competition->clearAll();
+    m_competition->modified = false;
+    m_path.clear();
+}
+
+bool Document::open(const std::string& path, Operator& op) {
+    if (!loadCompetition(path, *m_competition, op)) {
+        newCompetition();
+        return false;
+    }
+    m_competition->modified = false;
+    m_path = path;
+    return true;
+}
+
+bool Document::save(Operator& op) {
+    if (m_path.empty()) return false;
+    if (!saveCompetition(m_path, *m_competition, op)) return false;
+    m_competition->modified = false;
+    return true;
+}
+
+bool Document::saveAs(const std::string& path, Operator& op) {
+    if (!saveCompetition(path, *m_competition, op)) return false;
+    m_path = path;
+    m_competition->modified = false;
+    return true;
+}
+
+}  // namespace kestrelon
