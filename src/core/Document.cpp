@@ -5,7 +5,7 @@
 namespace kestrelon {
 
 void Document::newCompetition() {
-    m_competition->clearAll();
+    // A new competition starts from default settings, not the previous file's.
     m_competition->settings = EventSettings{};
     m_competition->clearAll();
     m_competition->modified = false;
