@@ -134,5 +134,15 @@ INSTANTIATE_TEST_SUITE_P(AllModes, CheckModes, ::testing::ValuesIn(kCases),
                              return name;
                          });
 
+TEST(MarkedRoute, StoresDistinctCodesAndControlsFound) {
+    CheckFixture f;
+    CourseRecord& course = f.addCourse("A", {31, 32, 33, 34, 35});
+    RunnerRecord& runner = f.addRunner(&f.addCategory(&course), 1, 100);
+    f.settings().checkMode = 8;
+    checkPunches(f.checkContext(), runner, f.addReadout(100, {31, 32, 50, 33, 34, 51, 31}));
+    EXPECT_EQ(runner.scorePoints, 6u);
+    EXPECT_EQ(runner.foxCount, 4u);
+}
+
 }  // namespace
 }  // namespace kestrelon::test
