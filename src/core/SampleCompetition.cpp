@@ -71,7 +71,7 @@ std::string cp(const std::string& utf8) { return utf8ToCp1251(utf8); }
 class SampleBuilder {
 public:
     SampleBuilder(Competition& c, const SampleSize& size)
-        : m_c(c), m_size(size), m_now(size.now ? size.now : textToTime("11:05:00")) {}
+        : m_c(c), m_size(size), m_now(size.now ? size.now : textToTime("10:52:00")) {}
 
     bool build() {
         m_c.clearAll();
@@ -163,7 +163,7 @@ private:
             r->bib = static_cast<std::uint16_t>(m_size.runners <= 900 ? (k + 1) * 100 + inCategory + 1 : (i + 1) % kMaxBib);
             r->birthYear = static_cast<std::uint16_t>(spec.bornFrom + random(5));
             r->rank = static_cast<std::uint8_t>(std::array<int, 8>{0, 0, 6, 5, 4, 4, 7, 1}[static_cast<std::size_t>(random(8))]);
-            r->startTime = textToTime("10:00:00") + static_cast<std::uint32_t>(inCategory * 2 + k % 3) * kMinute;
+            r->startTime = textToTime("10:00:00") + static_cast<std::uint32_t>(inCategory * 3 + k % 3) * kMinute;
             r->cardNumber = static_cast<std::uint32_t>(2000000 + i * 137 + random(100));
             if (random(10) < 6) r->feeFlags |= kFeeOwnCard;
             if (random(10) < 2) r->feeFlags |= kFeeReduced;
@@ -172,6 +172,10 @@ private:
             m_runTime.push_back(static_cast<std::uint32_t>(seconds) * kSecond + static_cast<std::uint32_t>(random(100)));
         }
         if (m_size.runners >= 12) {
+            // Two late entries start after the others.
+            for (int i : {m_size.runners - 3, m_size.runners - 5}) {
+                m_c.runners[i].startTime = textToTime("11:00:00") + static_cast<std::uint32_t>(i % 3) * kMinute;
+            }
             m_c.runners[5].outOfCompetition = 1;
             m_c.runners[9].individual = 1;
             setFieldText(m_c.runners[3].comment, cp("заявка на месте"));

@@ -15,7 +15,7 @@ struct SampleSize {
     int clubs = 6;
     int finishLines = 0;      // 0: as many as the race has produced by `now`
     int readouts = 8;
-    std::uint32_t now = 0;    // time of day the race has reached; 0 = 11:05:00
+    std::uint32_t now = 0;    // time of day the race has reached; 0 = 10:52:00
 };
 
 // Replaces the competition's content with the sample. Returns false when a table is full.

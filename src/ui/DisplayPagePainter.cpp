@@ -115,7 +115,8 @@ void DisplayPagePainter::paintOverview(QPainter& painter, const QRect& area, con
              .arg(o.runners).arg(o.finished).arg(o.running).arg(o.waiting).arg(o.withStatus).arg(o.finishLines)
              .arg(o.unassignedLines));
     const int left = area.left() + 8;
-    const int right = area.left() + area.width() * 56 / 100;
+    // The crossings take 69 characters; the category table follows them.
+    const int right = left + 72 * m_metrics.charWidth();
     painter.setFont(m_metrics.boldFont());
     line(left, 2, pageText("Последние на финише", "Latest at the finish"));
     line(right, 2, pageText("Группа      Всего  Фин  Дист  Ждут Снят  Лидер", "Category    Total  Fin  Run   Wait  Out  Leader"));
@@ -124,7 +125,7 @@ void DisplayPagePainter::paintOverview(QPainter& painter, const QRect& area, con
         const OverviewFinisher& f = o.latest[i];
         const QString bib = f.bib ? QString::number(f.bib) : QStringLiteral("—");
         line(left, 3 + static_cast<int>(i),
-             field(f.time, -11) + QLatin1Char(' ') + padded(bib, -5) + QLatin1Char(' ') + field(f.name, 22) +
+             field(f.time, 11) + padded(bib, -5) + QLatin1Char(' ') + field(f.name, 22) +
                  QLatin1Char(' ') + field(f.category, 8) + QLatin1Char(' ') + field(f.result, -11) + QLatin1Char(' ') +
                  field(f.place, 7));
     }

@@ -1,5 +1,6 @@
 #include "ui/ListPainter.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <array>
 
@@ -65,7 +66,25 @@ void ListPainter::paintHeader(QPainter& painter, const QRect& area, int mode) co
     painter.setPen(Qt::black);
     painter.setFont(m_metrics.boldFont());
     const int top = area.top() + (m_metrics.headerHeight() - m_metrics.rowHeight()) / 2;
-    paintCells(painter, top, area.right(), listHeader(mode));
+    // Titles wider than their column are squeezed horizontally rather than cut.
+    const int baseline = top + (m_metrics.rowHeight() + m_metrics.ascent()) / 2 - 2;
+    const QFontMetrics metrics(m_metrics.boldFont());
+    const ListRow header = listHeader(mode);
+    for (std::size_t i = 0; i < header.size(); ++i) {
+        const QString text = listText(header[i].text);
+        const int x = m_metrics.x(header[i].x);
+        const int room = i + 1 < header.size() ? m_metrics.x(header[i + 1].x) - x - 2 : area.right() - x;
+        const int width = metrics.horizontalAdvance(text);
+        if (width <= room || room <= 0) {
+            painter.drawText(x, baseline, text);
+            continue;
+        }
+        painter.save();
+        painter.translate(x, baseline);
+        painter.scale(static_cast<double>(room) / width, 1.0);
+        painter.drawText(0, 0, text);
+        painter.restore();
+    }
     painter.setFont(m_metrics.font());
 }
 
@@ -74,8 +93,15 @@ void ListPainter::paintCells(QPainter& painter, int top, int right, const ListRo
     for (std::size_t i = 0; i < cells.size(); ++i) {
         const ListCell& cell = cells[i];
         QString text = listText(cell.text);
-        // A cell ends where the next cell of the row begins.
-        if (i + 1 < cells.size()) text.truncate(m_metrics.charsBetween(cell.x, cells[i + 1].x));
+        // A cell ends where the next cell of the row begins; a right-aligned number that does
+        // not fit loses its padding before any digit.
+        if (i + 1 < cells.size()) {
+            const int room = m_metrics.charsBetween(cell.x, cells[i + 1].x);
+            int padding = 0;
+            while (text.size() - padding > room && padding < text.size() && text.at(padding) == QLatin1Char(' ')) ++padding;
+            text.remove(0, padding);
+            text.truncate(room);
+        }
         const int x = m_metrics.x(cell.x);
         if (x > right) break;
         if (cell.style != CellStyle::Plain) {
