@@ -154,8 +154,12 @@ private:
         for (int i = 0; i < m_size.runners; ++i) {
             const int k = i % categories;
             const int inCategory = i / categories;
-            RunnerRecord* r = m_c.addRunner(m_op);
-            if (!r) return false;
+            // Identifiers are given here: asking the table for the next one each time is slow
+            // for the full-size event.
+            const int slot = m_c.createRecord(TableKind::Runners, m_op);
+            if (slot < 0) return false;
+            RunnerRecord* r = &m_c.runners[slot];
+            r->id = i + 1;
             const CategorySpec& spec = kCategories[static_cast<std::size_t>(k) % kCategories.size()];
             setFieldText(r->name, runnerName(spec.female));
             r->categoryId = static_cast<std::int16_t>(k + 1);
@@ -229,7 +233,7 @@ private:
             r.finishTime = time;
             r.result = time - r.startTime;
             if (n == 4 && m_size.runners >= 12) setStatus(r, StatusWrongPunch);
-            if (n == 7 && !outside.empty()) {
+            if (n == 7 && !outside.empty() && m_size.finishLines == 0) {
                 // Withdrawn at the status dialog: an entry at 23:59:59,99 with the mark.
                 RunnerRecord& dns = m_c.runners[outside[0]];
                 setStatus(dns, StatusDidNotStart);
