@@ -138,21 +138,4 @@ void ViewNavigator::setMode(int mode) {
 void ViewNavigator::nextMode() { setMode(std::min(mode() + 1, kLastViewMode)); }
 void ViewNavigator::previousMode() { setMode(std::max(mode() - 1, kFirstViewMode)); }
 
-void storeViewInSettings(Competition& c) {
-    const std::size_t mode = static_cast<std::size_t>(c.view.mode);
-    c.settings.savedViewMode = static_cast<std::uint8_t>(c.view.mode);
-    c.settings.savedCurrentRow = static_cast<std::uint8_t>(c.view.currentRow[mode]);
-    c.settings.savedFirstRow = static_cast<std::uint8_t>(c.view.firstRow[mode]);
-}
-
-void restoreViewFromSettings(Competition& c) {
-    const int mode = c.settings.savedViewMode;
-    if (!validMode(mode)) return;
-    c.view.mode = mode;
-    const int last = std::max(0, modeRowCapacity(mode) - 1);
-    const std::size_t m = static_cast<std::size_t>(mode);
-    c.view.currentRow[m] = std::min<int>(c.settings.savedCurrentRow, last);
-    c.view.firstRow[m] = std::min<int>(c.settings.savedFirstRow, c.view.currentRow[m]);
-}
-
 }  // namespace kestrelon

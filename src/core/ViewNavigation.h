@@ -69,9 +69,4 @@ private:
     int m_pageRows;
 };
 
-// The mode, cursor and first row of the current mode into the settings block (one byte each),
-// and back after loading, clamped to the tables.
-void storeViewInSettings(Competition& competition);
-void restoreViewFromSettings(Competition& competition);
-
 }  // namespace kestrelon

@@ -120,20 +120,4 @@ TEST_F(ViewNavigationTest, DisplayPagesHaveNoCursor) {
     EXPECT_EQ(nav.currentRow(), 0);
 }
 
-TEST_F(ViewNavigationTest, SavedViewIsRestoredClampedToTheTable) {
-    c.view.mode = 7;
-    c.view.currentRow[7] = 200;
-    c.view.firstRow[7] = 190;
-    storeViewInSettings(c);
-    c.view = ViewState{};
-    restoreViewFromSettings(c);
-    EXPECT_EQ(c.view.mode, 7);
-    EXPECT_EQ(c.view.currentRow[7], 200);
-    EXPECT_EQ(c.view.firstRow[7], 190);
-    c.settings.savedViewMode = 12;
-    c.view = ViewState{};
-    restoreViewFromSettings(c);
-    EXPECT_EQ(c.view.mode, 0);
-}
-
 }  // namespace
