@@ -46,6 +46,7 @@ MainWindow::MainWindow(UserSettings& settings, Operator* op, QWidget* parent)
     buildMenus();
     installMainWindowFeatures(*this);
     applyLanguage();
+    refreshRecentFiles();
     refreshTitle();
     // Commands mark the competition modified directly in the tables; the title mark follows.
     auto* titleTimer = new QTimer(this);
