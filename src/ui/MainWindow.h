@@ -50,8 +50,6 @@
 #include "ui/LanguageTexts.h"
 #include "ui/QtOperator.h"
 
-class QActionGroup;
-
 namespace kestrelon {
 class UserSettings;
 }
@@ -155,7 +153,6 @@ private:
     std::map<int, Placeholder> m_placeholders;
     std::array<QAction*, RecentFileList::kSize> m_recentActions{};
     QAction* m_recentSeparator = nullptr;
-    QActionGroup* m_languageGroup = nullptr;
     std::array<QAction*, 3> m_languageActions{};
 };
 

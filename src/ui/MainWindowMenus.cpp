@@ -1,7 +1,6 @@
 // The standard menus of the main window: the File commands, the languages and the user guide
 // work here; the commands of other parts of the program appear as disabled placeholders until
 // their feature claims them through addLanguageAction.
-#include <QActionGroup>
 #include <algorithm>
 #include <array>
 #include <QEvent>
@@ -67,7 +66,6 @@ void MainWindow::buildFileMenu(QMenu* menu) {
 }
 
 void MainWindow::buildHelpMenu(QMenu* menu) {
-    m_languageGroup = new QActionGroup(this);
     const std::array<std::pair<const char*, LanguageChoice>, 3> languages = {{
         {"Russian", LanguageChoice::Russian},
         {"English", LanguageChoice::English},
@@ -76,8 +74,8 @@ void MainWindow::buildHelpMenu(QMenu* menu) {
     for (std::size_t i = 0; i < languages.size(); ++i) {
         const auto [name, choice] = languages[i];
         QAction* action = menu->addAction(QString::fromLatin1(name));
+        // Check marks set by refreshLanguageChecks; a click on the current one keeps it.
         action->setCheckable(true);
-        m_languageGroup->addAction(action);
         connect(action, &QAction::triggered, this, [this, choice] { setLanguage(choice); });
         m_languageActions[i] = action;
     }

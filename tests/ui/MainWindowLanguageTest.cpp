@@ -11,6 +11,7 @@
 #include "core/UserSettings.h"
 #include "support/RecordingOperator.h"
 #include "ui/MainWindow.h"
+#include "ui/MainWindowFeature.h"
 
 using namespace kestrelon;
 using kestrelon::ui::MainWindow;
@@ -30,6 +31,12 @@ QStringList topTitles(const MainWindow& window) {
     for (int i = 0; i <= 4; ++i) titles << window.topMenu(i)->title();
     return titles;
 }
+
+// A feature registered the way other files add their commands.
+void installTestFeature(MainWindow& window) {
+    window.addLanguageAction(window.topMenu(MenuPosition::Server), 384);
+}
+KESTRELON_MAIN_WINDOW_FEATURE(installTestFeature)
 
 }  // namespace
 
@@ -90,6 +97,8 @@ private Q_SLOTS:
         QCOMPARE(window.topMenu(MenuPosition::Pro)->title(), QStringLiteral("PRO"));
         QCOMPARE(window.topMenu(MenuPosition::Adventure)->title(), QStringLiteral("Adventure"));
         QCOMPARE(changed.count(), 3);
+        russian->trigger();  // the current language stays checked
+        QVERIFY(russian->isChecked() && !english->isChecked() && !testMode->isChecked());
     }
 
     void featureItemsFollowTheLanguageAndTakeThePlaceholders() {
@@ -131,6 +140,17 @@ private Q_SLOTS:
         delete reading;  // a feature may drop its item; the next change must not touch it
         window.setLanguage(LanguageChoice::Russian);
         QCOMPARE(claimed->text(), QStringLiteral("Присвоить номера..."));
+    }
+
+    void registeredFeaturesAreInstalledInEveryWindow() {
+        MemorySettings settings;
+        test::RecordingOperator op;
+        MainWindow window(settings, &op);
+        QMenu* server = window.topMenu(MenuPosition::Server);
+        QVERIFY(server->menuAction()->isVisible());
+        QVERIFY(findAction(server, "Параметры SPORTident..."));
+        window.setLanguage(LanguageChoice::English);
+        QVERIFY(findAction(server, "SPORTident property..."));
     }
 
     void tableAcceleratorsBecomeShortcuts() {
