@@ -118,6 +118,34 @@ TEST_F(DocumentFilesTest, TitleNameFollowsTheLanguage) {
     EXPECT_EQ(files.displayName(), "Untitled");
 }
 
+TEST_F(DocumentFilesTest, SavedFilesReopenAndLeadTheRecentList) {
+    const auto folder = std::filesystem::temp_directory_path() / "kestrelon-document-files";
+    std::filesystem::create_directories(folder);
+    const std::string first = (folder / "day1.wdb").string();
+    const std::string second = (folder / "day2.wdb").string();
+    makeModified();
+    DocumentFiles files(document, settings, op);
+    op.allowAnyMessages();
+    op.answerText((folder / "day1").string());  // the extension is added
+    if (!files.saveAs()) GTEST_SKIP() << "no .wdb writer in this build";
+    EXPECT_EQ(document.path(), first);
+    EXPECT_FALSE(document.modified());
+    op.answerText(second);
+    ASSERT_TRUE(files.saveAs());
+    EXPECT_EQ(files.recent().entries(), (std::vector<std::string>{second, first}));
+    EXPECT_EQ(settings.readString("Recent File List", "File1", ""), second);
+
+    ASSERT_TRUE(files.newCompetition());
+    EXPECT_EQ(document.competition().count(TableKind::Runners), 0);
+    ASSERT_TRUE(files.openRecent(1));
+    EXPECT_EQ(document.path(), first);
+    EXPECT_EQ(document.competition().count(TableKind::Runners), 1);
+    EXPECT_EQ(files.displayName(), "day1.wdb");
+    EXPECT_EQ(files.recent().entries(), (std::vector<std::string>{first, second}));
+    EXPECT_TRUE(op.questions().empty());
+    std::filesystem::remove_all(folder);
+}
+
 TEST(FilePaths, WdbExtensionAndAbsolutePaths) {
     EXPECT_EQ(withWdbExtension("/e/day1"), "/e/day1.wdb");
     EXPECT_EQ(withWdbExtension("/e/day1.wdb"), "/e/day1.wdb");

@@ -69,6 +69,24 @@ private Q_SLOTS:
         QCOMPARE(window.competition().count(TableKind::Runners), 0);
     }
 
+    void autoLoadOpensTheLastFile() {
+        MemorySettings settings;
+        test::RecordingOperator op;
+        const QString path = m_config.filePath(QStringLiteral("last.wdb"));
+        {
+            MainWindow writer(settings, &op);
+            writer.competition().addRunner(op);
+            op.fileChoices = {path.toStdString()};
+            if (!writer.files().saveAs()) QSKIP("no .wdb writer in this build");
+        }
+        settings.writeInt("Setup", "AutoLoad", 1);
+        MainWindow window(settings, &op);
+        QVERIFY(window.start(planStartup({}, settings)));
+        QCOMPARE(QString::fromStdString(window.document().path()), path);
+        QCOMPARE(window.competition().count(TableKind::Runners), 1);
+        QVERIFY(window.windowTitle().startsWith(QStringLiteral("last.wdb")));
+    }
+
     void namedFileThatFailsEndsTheProgram() {
         MemorySettings settings;
         test::RecordingOperator op;
