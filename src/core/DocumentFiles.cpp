@@ -22,7 +22,9 @@ std::string localText(std::string_view russianUtf8, std::string_view englishUtf8
     return utf8ToCp1251(russian ? russianUtf8 : englishUtf8);
 }
 
-std::string menuLabel(int index) { return std::string(splitMenuText(lang(index)).label); }
+std::string menuLabel(int index) {
+    return std::string(splitMenuText(lang(index)).label);
+}
 
 // Passes everything on and notes whether a message was shown, so that a failed open that the
 // reader did not explain still gets a message.
@@ -69,11 +71,10 @@ std::string normalFilePath(const std::string& path) {
 
 std::string withWdbExtension(const std::string& path) {
     const std::string extension = ".wdb";
-    const bool has = path.size() >= extension.size() &&
-                     std::equal(extension.begin(), extension.end(), path.end() - extension.size(),
-                                [](char a, char b) {
-                                    return a == std::tolower(static_cast<unsigned char>(b));
-                                });
+    const bool has =
+        path.size() >= extension.size() &&
+        std::equal(extension.begin(), extension.end(), path.end() - extension.size(),
+                   [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
     return has ? path : path + extension;
 }
 
@@ -90,12 +91,15 @@ std::string DocumentFiles::displayName() const {
 bool DocumentFiles::saveIfWanted() {
     if (!m_document.modified()) return true;
     const std::string name = utf8ToCp1251(displayName());
-    const std::string question = localText("Сохранить изменения в «", "Save changes to ") + name +
-                                 localText("»?", "?");
+    const std::string question =
+        localText("Сохранить изменения в «", "Save changes to ") + name + localText("»?", "?");
     switch (m_operator.askYesNoCancel(question, "Kestrelon")) {
-        case Answer::Yes: return save();
-        case Answer::No: return true;
-        case Answer::Cancel: break;
+        case Answer::Yes:
+            return save();
+        case Answer::No:
+            return true;
+        case Answer::Cancel:
+            break;
     }
     return false;
 }
@@ -112,7 +116,9 @@ bool DocumentFiles::openChosen() {
     return path && open(*path);
 }
 
-bool DocumentFiles::open(const std::string& path) { return saveIfWanted() && openFile(path); }
+bool DocumentFiles::open(const std::string& path) {
+    return saveIfWanted() && openFile(path);
+}
 
 bool DocumentFiles::openRecent(int index) {
     if (index < 0 || index >= static_cast<int>(m_recent.entries().size())) return false;

@@ -6,7 +6,9 @@
 
 namespace kestrelon {
 namespace {
-std::string keyOf(int slot) { return "File" + std::to_string(slot + 1); }
+std::string keyOf(int slot) {
+    return "File" + std::to_string(slot + 1);
+}
 }  // namespace
 
 void RecentFileList::load(const UserSettings& settings) {

@@ -6,9 +6,12 @@ namespace kestrelon {
 
 LanguageChoice languageSetting(const UserSettings& settings) {
     switch (settings.readInt(kSetupSection, "Lang", 0)) {
-        case 0: return LanguageChoice::Russian;
-        case 2: return LanguageChoice::Test;
-        default: return LanguageChoice::English;
+        case 0:
+            return LanguageChoice::Russian;
+        case 2:
+            return LanguageChoice::Test;
+        default:
+            return LanguageChoice::English;
     }
 }
 

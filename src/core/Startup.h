@@ -12,9 +12,9 @@ namespace kestrelon {
 class UserSettings;
 
 enum class StartupStep {
-    ExitAtOnce,      // "RegServer" / "UnregServer": nothing to register, no window
-    OpenNamedFile,   // a failure ends the program
-    OpenLastFile,    // a failure leaves a new competition open
+    ExitAtOnce,     // "RegServer" / "UnregServer": nothing to register, no window
+    OpenNamedFile,  // a failure ends the program
+    OpenLastFile,   // a failure leaves a new competition open
     NewCompetition,
 };
 

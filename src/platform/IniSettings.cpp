@@ -16,8 +16,8 @@ QString keyOf(std::string_view section, std::string_view key) {
 IniSettings::IniSettings() : IniSettings(defaultFilePath()) {}
 
 IniSettings::IniSettings(const std::string& filePath)
-    : m_settings(std::make_unique<QSettings>(QString::fromStdString(filePath),
-                                             QSettings::IniFormat)) {}
+    : m_settings(
+          std::make_unique<QSettings>(QString::fromStdString(filePath), QSettings::IniFormat)) {}
 
 IniSettings::~IniSettings() = default;
 
@@ -27,7 +27,9 @@ std::string IniSettings::defaultFilePath() {
     return (folder + QStringLiteral("/Kestrelon/Kestrelon.ini")).toStdString();
 }
 
-std::string IniSettings::filePath() const { return m_settings->fileName().toStdString(); }
+std::string IniSettings::filePath() const {
+    return m_settings->fileName().toStdString();
+}
 
 int IniSettings::readInt(std::string_view section, std::string_view key, int fallback) const {
     const QVariant value = m_settings->value(keyOf(section, key));

@@ -4,7 +4,6 @@
 #include <QDesktopServices>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -25,7 +24,8 @@ namespace {
 QString droppedWdbFile(const QMimeData* data) {
     if (!data || !data->hasUrls()) return {};
     for (const QUrl& url : data->urls()) {
-        if (url.isLocalFile() && url.toLocalFile().endsWith(QStringLiteral(".wdb"), Qt::CaseInsensitive)) {
+        if (url.isLocalFile() &&
+            url.toLocalFile().endsWith(QStringLiteral(".wdb"), Qt::CaseInsensitive)) {
             return url.toLocalFile();
         }
     }
@@ -90,17 +90,29 @@ void MainWindow::markModified() {
     refreshTitle();
 }
 
-void MainWindow::setMainView(QWidget* view) { setCentralWidget(view); }
+void MainWindow::setMainView(QWidget* view) {
+    setCentralWidget(view);
+}
 
-QWidget* MainWindow::mainView() const { return centralWidget(); }
+QWidget* MainWindow::mainView() const {
+    return centralWidget();
+}
 
 bool MainWindow::start(const StartupPlan& plan) {
     bool ok = true;
     switch (plan.step) {
-        case StartupStep::OpenNamedFile: ok = m_files->openFile(plan.path); break;
-        case StartupStep::OpenLastFile: m_files->openFile(plan.path); break;
-        case StartupStep::NewCompetition: m_document.newCompetition(); break;
-        case StartupStep::ExitAtOnce: ok = false; break;
+        case StartupStep::OpenNamedFile:
+            ok = m_files->openFile(plan.path);
+            break;
+        case StartupStep::OpenLastFile:
+            m_files->openFile(plan.path);
+            break;
+        case StartupStep::NewCompetition:
+            m_document.newCompetition();
+            break;
+        case StartupStep::ExitAtOnce:
+            ok = false;
+            break;
     }
     competitionReplaced();
     return ok;
@@ -183,7 +195,8 @@ bool MainWindow::runFileCommand(const std::function<bool()>& command) {
 
 void MainWindow::openUserGuide() {
     // A missing guide is the desktop's to report.
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(userGuidePath(m_settings))));
+    QDesktopServices::openUrl(
+        QUrl::fromLocalFile(QString::fromStdString(userGuidePath(m_settings))));
 }
 
 void MainWindow::showAbout() {
@@ -198,7 +211,8 @@ void MainWindow::competitionReplaced() {
 }
 
 void MainWindow::refreshTitle() {
-    setWindowTitle(QString::fromStdString(m_files->displayName()) + QStringLiteral("[*] - Kestrelon"));
+    setWindowTitle(QString::fromStdString(m_files->displayName()) +
+                   QStringLiteral("[*] - Kestrelon"));
     setWindowModified(m_document.modified());
 }
 

@@ -26,8 +26,8 @@ void installMainWindowFeatures(MainWindow& window);
 }  // namespace kestrelon::ui
 
 // function: an unqualified function name in the enclosing namespace.
-#define KESTRELON_MAIN_WINDOW_FEATURE(function)                                       \
-    namespace {                                                                         \
-    [[maybe_unused]] const bool kestrelonFeatureRegistered_##function =                 \
-        ::kestrelon::ui::registerMainWindowFeature(#function, &function);               \
+#define KESTRELON_MAIN_WINDOW_FEATURE(function)                           \
+    namespace {                                                           \
+    [[maybe_unused]] const bool kestrelonFeatureRegistered_##function =   \
+        ::kestrelon::ui::registerMainWindowFeature(#function, &function); \
     }

@@ -1,12 +1,12 @@
 // The standard menus of the main window: the File commands, the languages and the user guide
 // work here; the commands of other parts of the program appear as disabled placeholders until
 // their feature claims them through addLanguageAction.
-#include <algorithm>
-#include <array>
 #include <QEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <algorithm>
+#include <array>
 
 #include "core/SetupSettings.h"
 #include "ui/MainWindow.h"
@@ -17,13 +17,20 @@ namespace {
 // Titles of the top-level menus that the language table does not name.
 const char* fixedTitle(int position) {
     switch (static_cast<MenuPosition>(position)) {
-        case MenuPosition::MarkedRoute: return "Marked route";
-        case MenuPosition::Online: return "On-line";
-        case MenuPosition::Server: return "Server";
-        case MenuPosition::Help: return "?";
-        case MenuPosition::Pro: return "PRO";
-        case MenuPosition::Adventure: return "Adventure";
-        default: return "";
+        case MenuPosition::MarkedRoute:
+            return "Marked route";
+        case MenuPosition::Online:
+            return "On-line";
+        case MenuPosition::Server:
+            return "Server";
+        case MenuPosition::Help:
+            return "?";
+        case MenuPosition::Pro:
+            return "PRO";
+        case MenuPosition::Adventure:
+            return "Adventure";
+        default:
+            return "";
     }
 }
 
@@ -42,7 +49,8 @@ void MainWindow::buildMenus() {
     statusLine->setCheckable(true);
     statusLine->setChecked(true);
     connect(statusLine, &QAction::toggled, statusBar(), &QWidget::setVisible);
-    addPlaceholders(topMenu(MenuPosition::Service), {31, 32, 33, 34, 35, 36, 37, 38, 49, 0, 60, 30, 61, 62});
+    addPlaceholders(topMenu(MenuPosition::Service),
+                    {31, 32, 33, 34, 35, 36, 37, 38, 49, 0, 60, 30, 61, 62});
     addPlaceholders(topMenu(MenuPosition::AddOn), {57, 58, 59});
     addPlaceholders(topMenu(MenuPosition::MarkedRoute), {65, 66, 67, 68, 69, 70});
     buildHelpMenu(topMenu(MenuPosition::Help));
@@ -58,7 +66,8 @@ void MainWindow::buildFileMenu(QMenu* menu) {
     m_recentSeparator = menu->addSeparator();
     for (int slot = 0; slot < RecentFileList::kSize; ++slot) {
         m_recentActions[slot] = menu->addAction(QString());
-        connect(m_recentActions[slot], &QAction::triggered, this, [this, slot] { openRecent(slot); });
+        connect(m_recentActions[slot], &QAction::triggered, this,
+                [this, slot] { openRecent(slot); });
     }
     menu->addSeparator();
     QAction* exit = addLanguageAction(menu, 11);
@@ -112,7 +121,8 @@ void MainWindow::refreshRecentFiles() {
         action->setVisible(used);
         if (!used) continue;
         QString path = QString::fromStdString(entries[slot]);
-        action->setText(QStringLiteral("&%1 %2").arg(slot + 1).arg(path.replace(QLatin1Char('&'), QStringLiteral("&&"))));
+        action->setText(QStringLiteral("&%1 %2").arg(slot + 1).arg(
+            path.replace(QLatin1Char('&'), QStringLiteral("&&"))));
         action->setStatusTip(QString::fromStdString(entries[slot]));
     }
     m_recentSeparator->setVisible(!entries.empty());

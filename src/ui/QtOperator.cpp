@@ -11,10 +11,11 @@ namespace kestrelon::ui {
 namespace {
 
 void report(std::string_view kind, std::string_view caption, std::string_view text) {
-    const QString line = QStringLiteral("kestrelon: %1%2%3\n")
-                             .arg(QString::fromUtf8(kind.data(), static_cast<qsizetype>(kind.size())),
-                                  caption.empty() ? QString() : fromCp1251(caption) + QStringLiteral(": "),
-                                  fromCp1251(text));
+    const QString line =
+        QStringLiteral("kestrelon: %1%2%3\n")
+            .arg(QString::fromUtf8(kind.data(), static_cast<qsizetype>(kind.size())),
+                 caption.empty() ? QString() : fromCp1251(caption) + QStringLiteral(": "),
+                 fromCp1251(text));
     std::fputs(line.toUtf8().constData(), stderr);
     std::fflush(stderr);
 }
@@ -26,14 +27,26 @@ bool QtOperator::nonInteractive() {
 }
 
 void QtOperator::message(std::string_view text, std::string_view caption, MessageIcon icon) {
-    if (nonInteractive()) return report("", caption, text);
+    if (nonInteractive()) {
+        report("", caption, text);
+        return;
+    }
     QMessageBox::Icon qtIcon = QMessageBox::NoIcon;
     switch (icon) {
-        case MessageIcon::Information: qtIcon = QMessageBox::Information; break;
-        case MessageIcon::Warning: qtIcon = QMessageBox::Warning; break;
-        case MessageIcon::Error: qtIcon = QMessageBox::Critical; break;
-        case MessageIcon::Question: qtIcon = QMessageBox::Question; break;
-        case MessageIcon::None: break;
+        case MessageIcon::Information:
+            qtIcon = QMessageBox::Information;
+            break;
+        case MessageIcon::Warning:
+            qtIcon = QMessageBox::Warning;
+            break;
+        case MessageIcon::Error:
+            qtIcon = QMessageBox::Critical;
+            break;
+        case MessageIcon::Question:
+            qtIcon = QMessageBox::Question;
+            break;
+        case MessageIcon::None:
+            break;
     }
     QMessageBox box(qtIcon, fromCp1251(caption), fromCp1251(text), QMessageBox::Ok, m_parent);
     box.exec();

@@ -46,7 +46,9 @@ TEST_F(GuiStartup, NamedFileThatCannotBeOpenedEndsWithAMessage) {
 }
 
 TEST_F(GuiStartup, LastFileThatFailsStillStartsTheProgram) {
-    writeSettings("[Setup]\nAutoLoad=1\n[Recent%20File%20List]\nFile1=/nonexistent-kestrelon-folder/day1.wdb\n");
+    writeSettings(
+        "[Setup]\nAutoLoad=1\n[Recent%20File%20List]\nFile1=/nonexistent-kestrelon-folder/"
+        "day1.wdb\n");
     const auto r = run("");
     EXPECT_NE(r.out.find("kestrelon: "), std::string::npos) << r.out;
     EXPECT_EQ(r.status, 0) << r.out;
@@ -54,8 +56,9 @@ TEST_F(GuiStartup, LastFileThatFailsStillStartsTheProgram) {
 
 TEST_F(GuiStartup, RegistrationSwitchesExitAtOnceWithoutADisplay) {
     for (const char* option : {"RegServer", "/UnregServer", "-regserver"}) {
-        const auto r = runProcess("env -u QT_QPA_PLATFORM -u DISPLAY -u WAYLAND_DISPLAY timeout 60 " +
-                                  std::string(KESTRELON_GUI) + " " + option + " 2>&1");
+        const auto r =
+            runProcess("env -u QT_QPA_PLATFORM -u DISPLAY -u WAYLAND_DISPLAY timeout 60 " +
+                       std::string(KESTRELON_GUI) + " " + option + " 2>&1");
         EXPECT_EQ(r.status, 0) << option << ": " << r.out;
     }
 }

@@ -96,7 +96,8 @@ TEST_F(DocumentFilesTest, RecentFileThatFailsLeavesTheList) {
     DocumentFiles files(document, settings, op);
     op.allowAnyMessages();
     EXPECT_FALSE(files.openRecent(1));
-    EXPECT_EQ(files.recent().entries(), (std::vector<std::string>{"/events/a.wdb", "/events/c.wdb"}));
+    EXPECT_EQ(files.recent().entries(),
+              (std::vector<std::string>{"/events/a.wdb", "/events/c.wdb"}));
     EXPECT_EQ(settings.readString("Recent File List", "File2", ""), "/events/c.wdb");
     EXPECT_EQ(settings.readString("Recent File List", "File3", "x"), "");
     EXPECT_FALSE(files.openRecent(5));  // no such entry: nothing happens

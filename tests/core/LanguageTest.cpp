@@ -72,7 +72,7 @@ TEST(LanguageTable, SettingPicksRussianEnglishOrIndexes) {
         int lang;
         const char* text5;
     } const cases[] = {
-        {0, "Создать\tCtrl+N"}, {1, "New\tCtrl+N"}, {2, "5"},
+        {0, "Создать\tCtrl+N"}, {1, "New\tCtrl+N"},  {2, "5"},
         {7, "New\tCtrl+N"},     {-1, "New\tCtrl+N"},
     };
     for (const Case& c : cases) {

@@ -7,7 +7,9 @@
 using namespace kestrelon;
 
 namespace {
-std::string pathOf(int n) { return "/events/day" + std::to_string(n) + ".wdb"; }
+std::string pathOf(int n) {
+    return "/events/day" + std::to_string(n) + ".wdb";
+}
 }  // namespace
 
 TEST(RecentFiles, KeepsNineMostRecentFirst) {

@@ -26,7 +26,9 @@ void writeAll(const std::string& path, const std::string& text) {
 
 class IniSettingsTest : public ::testing::Test {
 protected:
-    std::string path() const { return (folder.path() + QStringLiteral("/Kestrelon.ini")).toStdString(); }
+    std::string path() const {
+        return (folder.path() + QStringLiteral("/Kestrelon.ini")).toStdString();
+    }
     QTemporaryDir folder;
 };
 

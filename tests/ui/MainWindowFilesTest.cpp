@@ -25,12 +25,15 @@ const QString kMissing = QStringLiteral("/nonexistent-kestrelon-folder/day1.wdb"
 QStringList recentItems(const MainWindow& window) {
     QStringList items;
     for (QAction* action : window.topMenu(MenuPosition::File)->actions()) {
-        if (action->isVisible() && action->text().startsWith(QLatin1Char('&'))) items << action->text();
+        if (action->isVisible() && action->text().startsWith(QLatin1Char('&')))
+            items << action->text();
     }
     return items;
 }
 
-QString recentPath(int n) { return QStringLiteral("/nonexistent-kestrelon-folder/day%1.wdb").arg(n); }
+QString recentPath(int n) {
+    return QStringLiteral("/nonexistent-kestrelon-folder/day%1.wdb").arg(n);
+}
 
 }  // namespace
 
@@ -98,7 +101,8 @@ private Q_SLOTS:
     void recentMenuShowsNineAndDropsAFileThatFails() {
         MemorySettings settings;
         for (int n = 1; n <= 9; ++n) {
-            settings.writeString("Recent File List", "File" + std::to_string(n), recentPath(n).toStdString());
+            settings.writeString("Recent File List", "File" + std::to_string(n),
+                                 recentPath(n).toStdString());
         }
         test::RecordingOperator op;
         MainWindow window(settings, &op);
@@ -169,7 +173,8 @@ private Q_SLOTS:
         MainWindow window(settings, &op);
         QMimeData text;
         text.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/list.txt"))});
-        QDragEnterEvent refused(QPoint(1, 1), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+        QDragEnterEvent refused(QPoint(1, 1), Qt::CopyAction, &text, Qt::LeftButton,
+                                Qt::NoModifier);
         QApplication::sendEvent(&window, &refused);
         QVERIFY(!refused.isAccepted());
 

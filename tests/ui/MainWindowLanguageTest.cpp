@@ -64,7 +64,8 @@ private Q_SLOTS:
         QMenu* help = window.topMenu(MenuPosition::Help);
         QAction* newItem = file->actions().at(0);
 
-        QCOMPARE(topTitles(window), (QStringList{"Файл", "Редактирование", "Вид", "Сервис", "Дополнительно"}));
+        QCOMPARE(topTitles(window),
+                 (QStringList{"Файл", "Редактирование", "Вид", "Сервис", "Дополнительно"}));
         QCOMPARE(newItem->text(), QStringLiteral("Создать"));
         QCOMPARE(newItem->shortcut(), QKeySequence(QStringLiteral("Ctrl+N")));
         QAction* russian = findAction(help, "Russian");
