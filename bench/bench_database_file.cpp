@@ -115,8 +115,12 @@ void plainWrite(benchmark::State& state, bool sync) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
 }
 
-void BM_PlainFwrite(benchmark::State& state) { plainWrite(state, false); }
-void BM_PlainFwriteFsync(benchmark::State& state) { plainWrite(state, true); }
+void BM_PlainFwrite(benchmark::State& state) {
+    plainWrite(state, false);
+}
+void BM_PlainFwriteFsync(benchmark::State& state) {
+    plainWrite(state, true);
+}
 
 void BM_WriterOnly(benchmark::State& state) {
     Competition& c = setup().competition;

@@ -38,7 +38,9 @@ FileSource::~FileSource() {
     if (m_file) std::fclose(m_file);
 }
 
-bool FileSource::failed() const { return !m_file || std::ferror(m_file) != 0; }
+bool FileSource::failed() const {
+    return !m_file || std::ferror(m_file) != 0;
+}
 
 bool FileSource::read(void* dst, std::size_t n) {
     return m_file && std::fread(dst, 1, n, m_file) == n;

@@ -86,7 +86,8 @@ bool saveCompetition(const std::string& path, Competition& competition, Operator
     const EventSettings settings = settingsForSave(competition);
     AtomicFileWriter file(path);
     if (!file.isOpen() || !writeWdb(file, competition, settings) || !file.commit()) {
-        op.message(cannotWriteText() + "\n" + utf8ToCp1251(path) + "\n" + file.error(), {}, MessageIcon::Error);
+        op.message(cannotWriteText() + "\n" + utf8ToCp1251(path) + "\n" + file.error(), {},
+                   MessageIcon::Error);
         return false;
     }
     // Only a saved file may move the view state into the settings block.

@@ -136,14 +136,12 @@ struct OptionCopy {
     std::uint8_t width;
 };
 constexpr OptionCopy kOptionCopies[] = {
-    {340, 896, 1},  {344, 897, 1},  {448, 998, 2},  {452, 1000, 2}, {456, 1002, 2},
-    {460, 1004, 2}, {464, 1006, 2}, {468, 1018, 2}, {476, 1024, 4}, {480, 1020, 2},
-    {484, 1032, 4}, {496, 1036, 1}, {500, 1037, 1}, {504, 1038, 1}, {508, 1039, 1},
-    {516, 1040, 8}, {524, 1014, 2}, {528, 1016, 2}, {532, 1056, 4}, {540, 1060, 1},
-    {544, 1061, 1}, {552, 1008, 2}, {556, 1010, 2}, {560, 1012, 2}, {564, 1066, 1},
-    {568, 1067, 1}, {572, 1068, 1}, {576, 1069, 1}, {580, 1072, 4}, {585, 1077, 9},
-    {595, 1087, 8}, {603, 1124, 5}, {608, 1095, 4}, {613, 1100, 1}, {614, 1101, 1},
-    {617, 1104, 3},
+    {340, 896, 1},  {344, 897, 1},  {448, 998, 2},  {452, 1000, 2}, {456, 1002, 2}, {460, 1004, 2},
+    {464, 1006, 2}, {468, 1018, 2}, {476, 1024, 4}, {480, 1020, 2}, {484, 1032, 4}, {496, 1036, 1},
+    {500, 1037, 1}, {504, 1038, 1}, {508, 1039, 1}, {516, 1040, 8}, {524, 1014, 2}, {528, 1016, 2},
+    {532, 1056, 4}, {540, 1060, 1}, {544, 1061, 1}, {552, 1008, 2}, {556, 1010, 2}, {560, 1012, 2},
+    {564, 1066, 1}, {568, 1067, 1}, {572, 1068, 1}, {576, 1069, 1}, {580, 1072, 4}, {585, 1077, 9},
+    {595, 1087, 8}, {603, 1124, 5}, {608, 1095, 4}, {613, 1100, 1}, {614, 1101, 1}, {617, 1104, 3},
 };
 
 void convertSettings(Image o, EventSettings& s) {
@@ -167,8 +165,8 @@ void convertTail(Image o, EventSettings& s) {
 }
 
 template <std::size_t ImageSize, class Table, class Convert>
-bool readOldTable(ByteSource& in, Competition& c, TableKind kind, Table& table,
-                  WdbSection section, Operator& op, WdbReadResult& r, Convert convert) {
+bool readOldTable(ByteSource& in, Competition& c, TableKind kind, Table& table, WdbSection section,
+                  Operator& op, WdbReadResult& r, Convert convert) {
     int count = 0;
     if (!wdb::readCount(in, section, wdb::roomIn(table), count, r)) return false;
     std::array<std::uint8_t, ImageSize> image;
@@ -183,14 +181,14 @@ bool readOldTable(ByteSource& in, Competition& c, TableKind kind, Table& table,
 }  // namespace
 
 bool readLegacyWdb(ByteSource& in, Competition& c, Operator& op, WdbReadResult& r) {
-    if (!readOldTable<kRunnerSize>(in, c, TableKind::Runners, c.runners, WdbSection::Runners, op,
-                                   r, convertRunner) ||
+    if (!readOldTable<kRunnerSize>(in, c, TableKind::Runners, c.runners, WdbSection::Runners, op, r,
+                                   convertRunner) ||
         !readOldTable<kClubSize>(in, c, TableKind::Clubs, c.clubs, WdbSection::Clubs, op, r,
                                  convertClub) ||
         !readOldTable<kCategorySize>(in, c, TableKind::Categories, c.categories,
                                      WdbSection::Categories, op, r, convertCategory) ||
-        !readOldTable<kCourseSize>(in, c, TableKind::Courses, c.courses, WdbSection::Courses, op,
-                                   r, convertCourse)) {
+        !readOldTable<kCourseSize>(in, c, TableKind::Courses, c.courses, WdbSection::Courses, op, r,
+                                   convertCourse)) {
         return false;
     }
     std::array<std::uint8_t, kSettingsSize> settings;

@@ -51,7 +51,7 @@ enum class WdbStatus {
     Truncated,       // the file ends inside a section
     CountTooLarge,   // more records than the table takes
     NegativeCount,
-    OutOfMemory,     // a record could not be created (the operator has been told)
+    OutOfMemory,  // a record could not be created (the operator has been told)
 };
 
 struct WdbReadResult {

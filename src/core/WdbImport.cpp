@@ -20,7 +20,9 @@ T shifted(T value, int offset) {
     return static_cast<T>(static_cast<std::uint32_t>(value) + static_cast<std::uint32_t>(offset));
 }
 
-void showError(Operator& op, const std::string& text) { op.message(text, {}, MessageIcon::Error); }
+void showError(Operator& op, const std::string& text) {
+    op.message(text, {}, MessageIcon::Error);
+}
 
 // The whole file goes into a scratch competition first, so that a damaged file changes nothing.
 bool readImportFile(const std::string& path, Competition& file, Operator& op) {

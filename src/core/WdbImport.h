@@ -10,9 +10,9 @@ class Operator;
 
 // The choices of the import dialog.
 struct ImportOptions {
-    bool runners = true;           // "Участники, коллективы, группы"
-    bool onlyMarked = false;       // "Только отмеченных": only runners marked in the file
-    bool courses = true;           // "Дистанции"
+    bool runners = true;      // "Участники, коллективы, группы"
+    bool onlyMarked = false;  // "Только отмеченных": only runners marked in the file
+    bool courses = true;      // "Дистанции"
     bool replaceSettings = false;  // "Заменить данные о соревнованиях"
     bool finish = true;            // "Импортировать данные о финише"
     bool readouts = true;          // "Импортировать содержимое ЧИПов"

@@ -17,18 +17,28 @@ struct SectionName {
 
 SectionName nameOf(WdbSection section) {
     switch (section) {
-        case WdbSection::Version: return {"заголовок", "header"};
-        case WdbSection::Runners: return {"Участники", "runners"};
-        case WdbSection::Clubs: return {"Коллективы", "clubs"};
-        case WdbSection::Categories: return {"Группы", "categories"};
-        case WdbSection::Courses: return {"Дистанции", "courses"};
-        case WdbSection::Settings: return {"Данные о соревнованиях", "event settings"};
-        case WdbSection::Finish: return {"Финиш", "finish lines"};
+        case WdbSection::Version:
+            return {"заголовок", "header"};
+        case WdbSection::Runners:
+            return {"Участники", "runners"};
+        case WdbSection::Clubs:
+            return {"Коллективы", "clubs"};
+        case WdbSection::Categories:
+            return {"Группы", "categories"};
+        case WdbSection::Courses:
+            return {"Дистанции", "courses"};
+        case WdbSection::Settings:
+            return {"Данные о соревнованиях", "event settings"};
+        case WdbSection::Finish:
+            return {"Финиш", "finish lines"};
         case WdbSection::OldReadouts:
             return {"Содержимое ЧИПов старого формата", "old-format card readouts"};
-        case WdbSection::ControlPoints: return {"КП", "control points"};
-        case WdbSection::Readouts: return {"Содержимое ЧИПов", "card readouts"};
-        case WdbSection::Reserved: return {"Служебные записи", "reserved records"};
+        case WdbSection::ControlPoints:
+            return {"КП", "control points"};
+        case WdbSection::Readouts:
+            return {"Содержимое ЧИПов", "card readouts"};
+        case WdbSection::Reserved:
+            return {"Служебные записи", "reserved records"};
     }
     return {"?", "?"};
 }
@@ -38,8 +48,8 @@ bool hasCount(WdbSection section) {
 }
 
 std::string truncatedText(const WdbReadResult& r, const SectionName& name) {
-    const std::string ru = "Файл повреждён: неожиданный конец файла (раздел «" +
-                           std::string(name.russian) + "»";
+    const std::string ru =
+        "Файл повреждён: неожиданный конец файла (раздел «" + std::string(name.russian) + "»";
     if (!hasCount(r.section) || r.announced < 0) {
         return localText(ru + ").", "Damaged file: premature end of file in the " +
                                         std::string(name.english) + ".");
@@ -56,23 +66,27 @@ std::string describeReadFailure(const WdbReadResult& r) {
     const SectionName name = nameOf(r.section);
     const std::string count = std::to_string(r.announced);
     switch (r.status) {
-        case WdbStatus::Ok: return {};
+        case WdbStatus::Ok:
+            return {};
         case WdbStatus::CannotOpen:
-        case WdbStatus::ReadError: return cannotReadText();
-        case WdbStatus::UnknownVersion: return unknownVersionText();
-        case WdbStatus::Truncated: return truncatedText(r, name);
+        case WdbStatus::ReadError:
+            return cannotReadText();
+        case WdbStatus::UnknownVersion:
+            return unknownVersionText();
+        case WdbStatus::Truncated:
+            return truncatedText(r, name);
         case WdbStatus::CountTooLarge:
             return localText("Файл повреждён: в разделе «" + std::string(name.russian) + "» " +
                                  count + " записей, а в таблице есть место только для " +
                                  std::to_string(r.capacity) + ".",
                              "Damaged file: it holds " + count + " " + name.english +
-                                 ", but the table has room for only " +
-                                 std::to_string(r.capacity) + ".");
-        case WdbStatus::NegativeCount:
-            return localText("Файл повреждён: отрицательное число записей (" + count +
-                                 ") в разделе «" + name.russian + "».",
-                             "Damaged file: negative count (" + count + ") of " + name.english +
+                                 ", but the table has room for only " + std::to_string(r.capacity) +
                                  ".");
+        case WdbStatus::NegativeCount:
+            return localText(
+                "Файл повреждён: отрицательное число записей (" + count + ") в разделе «" +
+                    name.russian + "».",
+                "Damaged file: negative count (" + count + ") of " + name.english + ".");
         case WdbStatus::OutOfMemory:
             return localText("Не хватает памяти (раздел «" + std::string(name.russian) + "»).",
                              "Not enough memory for the " + std::string(name.english) + ".");
@@ -122,8 +136,14 @@ std::string oldReadoutConversionNotice() {
         "earlier version of the program");
 }
 
-const std::string& cannotReadText() { return lang(kTextCannotRead); }
-const std::string& cannotWriteText() { return lang(kTextCannotWrite); }
-const std::string& wrongVersionText() { return lang(kTextWrongVersion); }
+const std::string& cannotReadText() {
+    return lang(kTextCannotRead);
+}
+const std::string& cannotWriteText() {
+    return lang(kTextCannotWrite);
+}
+const std::string& wrongVersionText() {
+    return lang(kTextWrongVersion);
+}
 
 }  // namespace kestrelon

@@ -9,14 +9,15 @@
 namespace kestrelon {
 
 namespace {
-bool writeWord(ByteSink& out, std::int32_t value) { return out.write(&value, sizeof value); }
+bool writeWord(ByteSink& out, std::int32_t value) {
+    return out.write(&value, sizeof value);
+}
 
 template <class Table>
 bool writeTable(ByteSink& out, const Table& table) {
     bool ok = writeWord(out, table.occupied());
-    table.forEachOccupied([&](int, const auto& record) {
-        ok = ok && out.write(&record, sizeof record);
-    });
+    table.forEachOccupied(
+        [&](int, const auto& record) { ok = ok && out.write(&record, sizeof record); });
     return ok;
 }
 }  // namespace
@@ -32,10 +33,9 @@ EventSettings settingsForSave(const Competition& c) {
 
 bool writeWdb(ByteSink& out, const Competition& c, const EventSettings& settings) {
     static constexpr std::int32_t kEnd[4] = {0, 0, 0, 0};
-    return writeWord(out, kWdbVersion) && writeTable(out, c.runners) &&
-           writeTable(out, c.clubs) && writeTable(out, c.categories) &&
-           writeTable(out, c.courses) && out.write(&settings, sizeof settings) &&
-           writeTable(out, c.finish) &&
+    return writeWord(out, kWdbVersion) && writeTable(out, c.runners) && writeTable(out, c.clubs) &&
+           writeTable(out, c.categories) && writeTable(out, c.courses) &&
+           out.write(&settings, sizeof settings) && writeTable(out, c.finish) &&
            writeWord(out, 0) &&  // old-format readouts are never written
            writeWord(out, kControlPointCount) &&
            out.write(c.controlPoints.data(), sizeof c.controlPoints) &&

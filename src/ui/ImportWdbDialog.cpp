@@ -33,9 +33,9 @@ ImportWdbDialog::ImportWdbDialog(const ImportOptions& initial, QWidget* parent) 
                          initial.runners, this);
     m_onlyMarked = checkBox(local("Только отмеченных", "Only marked"), initial.onlyMarked, this);
     m_courses = checkBox(local("Дистанции", "Courses"), initial.courses, this);
-    m_replaceSettings = checkBox(
-        local("Заменить данные о соревнованиях", "Replace the competition data"),
-        initial.replaceSettings, this);
+    m_replaceSettings =
+        checkBox(local("Заменить данные о соревнованиях", "Replace the competition data"),
+                 initial.replaceSettings, this);
     m_finish = checkBox(local("Импортировать данные о финише", "Import the finish lines"),
                         initial.finish, this);
     m_readouts = checkBox(local("Импортировать содержимое ЧИПов", "Import the SI-card readouts"),
@@ -77,8 +77,8 @@ std::optional<ImportOptions> ImportWdbDialog::ask(const ImportOptions& initial, 
 }
 
 bool importFromWdbFile(QWidget* parent, Document& document, Operator& op) {
-    const auto path = op.chooseOpenFile(lang(kTextImportFromWdb),
-                                        utf8ToCp1251("wdb - база данных (*.wdb)"));
+    const auto path =
+        op.chooseOpenFile(lang(kTextImportFromWdb), utf8ToCp1251("wdb - база данных (*.wdb)"));
     if (!path || !checkImportFile(*path, op)) return false;
     Competition& competition = document.competition();
     const auto options = ImportWdbDialog::ask(defaultImportOptions(competition), parent);

@@ -33,7 +33,8 @@ public:
     // A record of `size` bytes with values at offsets.
     Builder& record(std::size_t size, std::initializer_list<std::pair<std::size_t, Bytes>> fields) {
         Bytes r(size, 0);
-        for (const auto& [offset, bytes] : fields) std::memcpy(r.data() + offset, bytes.data(), bytes.size());
+        for (const auto& [offset, bytes] : fields)
+            std::memcpy(r.data() + offset, bytes.data(), bytes.size());
         return raw(r.data(), r.size());
     }
     const Bytes& bytes() const { return m_bytes; }
@@ -49,12 +50,13 @@ Bytes le(std::uint32_t v, std::size_t width) {
 }
 
 // "Иванов, Иван "x"\" in Windows-1251.
-const Bytes kName = {0xC8, 0xE2, 0xE0, 0xED, 0xEE, 0xE2, ',', ' ', 0xC8, 0xE2, 0xE0, 0xED,
-                     ' ',  '"',  'x',  '"',  '\\'};
+const Bytes kName = {0xC8, 0xE2, 0xE0, 0xED, 0xEE, 0xE2, ',', ' ', 0xC8,
+                     0xE2, 0xE0, 0xED, ' ',  '"',  'x',  '"', '\\'};
 
 Bytes version21File() {
     Builder f;
-    f.word(21).word(1).record(196, {{0, kName}, {58, le(12, 2)}, {88, le(2001234, 4)}, {92, le(1, 4)}});
+    f.word(21).word(1).record(196,
+                              {{0, kName}, {58, le(12, 2)}, {88, le(2001234, 4)}, {92, le(1, 4)}});
     f.word(1).record(56, {{0, le(3, 4)}, {4, {'O', 'K'}}});
     f.word(0).word(0).zeros(1556);
     f.word(1).record(12, {{0, le(12, 2)}, {4, le(4000000, 4)}});
@@ -89,13 +91,15 @@ protected:
         const std::string path = (m_folder / name).string();
         if (!bytes.empty()) {
             std::ofstream(path, std::ios::binary)
-                .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+                .write(reinterpret_cast<const char*>(bytes.data()),
+                       static_cast<std::streamsize>(bytes.size()));
         }
         return path;
     }
     // Runs the cli; standard error goes to err.
     kestrelon::test::ProcessResult cli(const std::string& args) {
-        const auto r = runProcess(std::string(KESTRELON_CLI) + " " + args + " 2>" + file("err.txt"));
+        const auto r =
+            runProcess(std::string(KESTRELON_CLI) + " " + args + " 2>" + file("err.txt"));
         std::ifstream in(file("err.txt"));
         err.assign(std::istreambuf_iterator<char>(in), {});
         return r;
@@ -111,17 +115,23 @@ TEST_F(DatabaseCliTest, DumpPrintsEveryTableWithUtf8Texts) {
     const auto r = cli("dump " + file("a.wdb", version21File()));
     ASSERT_EQ(r.status, 0) << err;
     EXPECT_EQ(err, "");
-    EXPECT_NE(r.out.find(R"({"name":"Иванов, Иван \"x\"\\","comment":"")"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(R"({"name":"Иванов, Иван \"x\"\\","comment":"")"), std::string::npos)
+        << r.out;
     EXPECT_NE(r.out.find(R"("bib":12,)"), std::string::npos);
-    EXPECT_NE(r.out.find(R"("clubs":[)" "\n" R"(    {"id":3,"name":"OK",)"), std::string::npos);
+    EXPECT_NE(r.out.find(R"("clubs":[)"
+                         "\n"
+                         R"(    {"id":3,"name":"OK",)"),
+              std::string::npos);
     EXPECT_NE(r.out.find(R"({"bib":12,"time":4000000,"source":0})"), std::string::npos);
     EXPECT_NE(r.out.find(R"("punches":[{"code":31,"time":100},{"code":32,"time":200}])"),
               std::string::npos);
     EXPECT_NE(r.out.find(R"({"code":256,"group":0,)"), std::string::npos);
     EXPECT_NE(r.out.find(R"("serverPort":1000,)"), std::string::npos);  // set by every load
     if (runProcess("command -v jq >/dev/null").status == 0) {
-        const auto check = runProcess("jq -e '(.runners|length)==1 and (.controlPoints|length)==257 "
-                                      "and .settings.title[0]==\"\"' " + file("out.json", Bytes(r.out.begin(), r.out.end())));
+        const auto check = runProcess(
+            "jq -e '(.runners|length)==1 and (.controlPoints|length)==257 "
+            "and .settings.title[0]==\"\"' " +
+            file("out.json", Bytes(r.out.begin(), r.out.end())));
         EXPECT_EQ(check.status, 0) << check.out;
     }
 }

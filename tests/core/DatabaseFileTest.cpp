@@ -6,11 +6,11 @@
 #include <cstring>
 #include <memory>
 
+#include "WdbTestSupport.h"
 #include "core/DatabaseFile.h"
 #include "core/Document.h"
 #include "core/WdbFormat.h"
 #include "support/ScriptedOperator.h"
-#include "WdbTestSupport.h"
 
 using namespace kestrelon;
 using namespace kestrelon::test;
@@ -84,9 +84,9 @@ TEST_F(DatabaseFileTest, EmptyCompetitionIs24228BytesInTheStoredOrder) {
     };
     EXPECT_EQ(wordAt(0), 21);
     const std::size_t afterSettings = 4 + 4 * 4 + sizeof(EventSettings);
-    EXPECT_EQ(wordAt(afterSettings), 0);                      // finish lines
-    EXPECT_EQ(wordAt(afterSettings + 4), 0);                  // old readouts
-    EXPECT_EQ(wordAt(afterSettings + 8), 257);                // control points
+    EXPECT_EQ(wordAt(afterSettings), 0);        // finish lines
+    EXPECT_EQ(wordAt(afterSettings + 4), 0);    // old readouts
+    EXPECT_EQ(wordAt(afterSettings + 8), 257);  // control points
     EXPECT_EQ(std::memcmp(bytes.data() + 4 + 16, &c.settings, sizeof c.settings), 0);
 
     auto back = loaded(path);

@@ -5,20 +5,24 @@
 #include <cstring>
 #include <vector>
 
+#include "WdbTestSupport.h"
 #include "core/Cp1251.h"
 #include "core/DatabaseFile.h"
 #include "core/FixedText.h"
 #include "core/WdbFormat.h"
 #include "support/ScriptedOperator.h"
-#include "WdbTestSupport.h"
 
 using namespace kestrelon;
 using namespace kestrelon::test;
 
 namespace {
 
-std::string cp(const char* utf8) { return utf8ToCp1251(utf8); }
-std::string text(std::string_view cp1251) { return cp1251ToUtf8(cp1251); }
+std::string cp(const char* utf8) {
+    return utf8ToCp1251(utf8);
+}
+std::string text(std::string_view cp1251) {
+    return cp1251ToUtf8(cp1251);
+}
 
 // Every old image starts with an object header that must be ignored.
 Image oldImage(std::size_t size) {
@@ -96,7 +100,7 @@ struct Move {
     std::size_t from, to, width;
 };
 std::vector<Move> optionMoves() {
-    std::vector<Move> m = {{340, 896, 1}, {344, 897, 1}, {448, 998, 2}, {452, 1000, 2},
+    std::vector<Move> m = {{340, 896, 1},  {344, 897, 1},  {448, 998, 2},  {452, 1000, 2},
                            {456, 1002, 2}, {460, 1004, 2}, {464, 1006, 2}, {468, 1018, 2},
                            {476, 1024, 4}, {480, 1020, 2}, {524, 1014, 2}, {528, 1016, 2},
                            {532, 1056, 4}, {540, 1060, 1}, {544, 1061, 1}, {552, 1008, 2},

@@ -3,12 +3,12 @@
 #include <cstring>
 #include <memory>
 
+#include "WdbTestSupport.h"
 #include "core/DatabaseFile.h"
 #include "core/Document.h"
 #include "core/Language.h"
 #include "core/WdbReader.h"
 #include "support/ScriptedOperator.h"
-#include "WdbTestSupport.h"
 
 using namespace kestrelon;
 using namespace kestrelon::test;

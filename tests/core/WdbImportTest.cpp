@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "WdbTestSupport.h"
 #include "core/DatabaseFile.h"
 #include "core/FixedText.h"
 #include "core/WdbImport.h"
 #include "support/ScriptedOperator.h"
-#include "WdbTestSupport.h"
 
 using namespace kestrelon;
 using namespace kestrelon::test;

@@ -41,10 +41,13 @@ private:
     std::string m_path;
 };
 
-QList<QCheckBox*> boxes(QWidget* dialog) { return dialog->findChildren<QCheckBox*>(); }
+QList<QCheckBox*> boxes(QWidget* dialog) {
+    return dialog->findChildren<QCheckBox*>();
+}
 
 // Presses a button of the next modal dialog once it is shown.
-void pressWhenShown(QDialogButtonBox::StandardButton button, std::function<void(QWidget*)> before = {}) {
+void pressWhenShown(QDialogButtonBox::StandardButton button,
+                    std::function<void(QWidget*)> before = {}) {
     QTimer::singleShot(0, [button, before] {
         QWidget* dialog = QApplication::activeModalWidget();
         QVERIFY(dialog);
@@ -88,7 +91,8 @@ private Q_SLOTS:
         QVERIFY(saveCompetition(path, c, op));
 
         // Only the marked runner, and the choice is remembered.
-        pressWhenShown(QDialogButtonBox::Ok, [](QWidget* dialog) { boxes(dialog)[1]->setChecked(true); });
+        pressWhenShown(QDialogButtonBox::Ok,
+                       [](QWidget* dialog) { boxes(dialog)[1]->setChecked(true); });
         QVERIFY(ui::importFromWdbFile(nullptr, document, op));
         QCOMPARE(c.runners.count(), 3);
         QCOMPARE(int(c.runners[2].bib), 2);

@@ -5,7 +5,7 @@
 namespace kestrelon {
 class Competition;
 struct EventSettings;
-}
+}  // namespace kestrelon
 
 namespace kestrelon::cli {
 

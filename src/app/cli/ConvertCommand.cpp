@@ -21,9 +21,9 @@ int runConvert(const std::vector<std::string>& args) {
     return saveCompetition(args[1], *competition, op) ? 0 : 1;
 }
 
-const CliRegistration registration{
-    {"convert", "convert IN OUT", "load IN (.wdb, any known version) and save it as version 21",
-     runConvert}};
+const CliRegistration registration{{"convert", "convert IN OUT",
+                                    "load IN (.wdb, any known version) and save it as version 21",
+                                    runConvert}};
 
 }  // namespace
 }  // namespace kestrelon::cli

@@ -25,8 +25,7 @@ public:
         print(caption, std::string(prompt) + " -> cancelled");
         return std::nullopt;
     }
-    std::optional<std::string> chooseOpenFile(std::string_view caption,
-                                              std::string_view) override {
+    std::optional<std::string> chooseOpenFile(std::string_view caption, std::string_view) override {
         print(caption, "choose a file -> cancelled");
         return std::nullopt;
     }
