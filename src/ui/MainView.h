@@ -65,6 +65,9 @@ public Q_SLOTS:
     void undoDelete();
     void editCursorRecord();
     void toggleMouseLock();
+    // Ctrl+End, and the cursor to a row (both scroll it into view).
+    void goToEntryRow();
+    void goToRow(int row);
     // Repaints after a change made elsewhere (a readout, a stamp, a dialog).
     void refresh();
 

@@ -115,6 +115,16 @@ void MainView::editCursorRecord() {
 
 void MainView::toggleMouseLock() { m_mouseLock->toggle(); }
 
+void MainView::goToEntryRow() {
+    m_navigator->end();
+    moved();
+}
+
+void MainView::goToRow(int row) {
+    m_navigator->setCurrentRow(row);
+    moved();
+}
+
 void MainView::keyPressEvent(QKeyEvent* event) {
     if (mode() == static_cast<int>(ViewMode::Finish) && m_finish && m_finish->finishKey(*event, currentRow())) {
         viewport()->update();

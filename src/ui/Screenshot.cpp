@@ -33,7 +33,7 @@ std::optional<ScreenshotRequest> takeScreenshotOptions(std::vector<std::string>&
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& option = arguments[i];
         const bool hasValue = i + 1 < arguments.size();
-        if (option == "--screenshot" || option == "--mode" || option == "--size") {
+        if (option == "--screenshot" || option == "--mode" || option == "--row" || option == "--size") {
             if (!request) request.emplace();
             if (!hasValue) {
                 malformed = true;
@@ -44,6 +44,11 @@ std::optional<ScreenshotRequest> takeScreenshotOptions(std::vector<std::string>&
             if (option == "--mode") {
                 request->mode = std::atoi(value.c_str());
                 malformed |= request->mode < 0 || request->mode > 8;
+            }
+            if (option == "--row") {
+                const bool number = !value.empty() && value.find_first_not_of("0123456789") == std::string::npos;
+                malformed |= value != "end" && !number;
+                request->row = value == "end" ? -2 : number ? std::atoi(value.c_str()) : -1;
             }
             if (option == "--size") malformed |= !parseSize(value, request->width, request->height);
             continue;
@@ -57,12 +62,17 @@ std::optional<ScreenshotRequest> takeScreenshotOptions(std::vector<std::string>&
 
 int takeScreenshot(MainWindow& window, const ScreenshotRequest& request) {
     if (request.path.isEmpty()) {
-        std::fprintf(stderr, "usage: kestrelon --screenshot OUT.png [--mode 0..8] [--size WxH] FILE\n");
+        std::fprintf(stderr, "usage: kestrelon --screenshot OUT.png [--mode 0..8] [--row N|end] [--size WxH] FILE\n");
         return 2;
     }
     window.resize(request.width, request.height);
     window.show();
-    if (auto* view = qobject_cast<MainView*>(window.mainView()); view && request.mode >= 0) view->setMode(request.mode);
+    QApplication::processEvents();
+    if (auto* view = qobject_cast<MainView*>(window.mainView())) {
+        if (request.mode >= 0) view->setMode(request.mode);
+        if (request.row == -2) view->goToEntryRow();
+        if (request.row >= 0) view->goToRow(request.row);
+    }
     QApplication::processEvents();
     if (!window.grab().save(request.path)) {
         std::fprintf(stderr, "cannot write %s\n", request.path.toLocal8Bit().constData());

@@ -1,6 +1,7 @@
 #pragma once
-// `kestrelon --screenshot OUT.png [--mode N] [--size WxH] FILE`: opens FILE as usual, shows the
-// main window in the given view mode, writes a picture of it and ends. Used for the pictures of
+// `kestrelon --screenshot OUT.png [--mode N] [--row N|end] [--size WxH] FILE`: opens FILE as
+// usual, shows the main window in the given view mode with the cursor on the given row (end: the
+// empty row after the last record), writes a picture of it and ends. Used for the pictures of
 // the documentation; runs on the offscreen platform, no display needed.
 
 #include <QString>
@@ -15,6 +16,7 @@ class MainWindow;
 struct ScreenshotRequest {
     QString path;
     int mode = -1;  // -1: the mode saved in the file
+    int row = -1;   // -1: as saved; -2: the entry row
     int width = 1366;
     int height = 768;
 };
