@@ -26,7 +26,11 @@ protected:
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
     std::string file(const char* name) const { return m_dir + "/" + name; }
-    static std::string shippedSample() { return std::string(std::getenv("KESTRELON_SOURCE_DIR")) + "/data/sample/sample.wdb"; }
+    // ctest names the source folder; run by hand, the test expects it in KESTRELON_SOURCE_DIR too.
+    static std::string shippedSample() {
+        const char* root = std::getenv("KESTRELON_SOURCE_DIR");
+        return std::string(root ? root : ".") + "/data/sample/sample.wdb";
+    }
 
     std::string m_dir;
 };
