@@ -93,6 +93,7 @@ void addMainView(MainWindow& window) {
     QObject::connect(view, &MainView::modeChanged, status, &MainStatusBar::refresh);
     QObject::connect(view, &MainView::competitionChanged, status, &MainStatusBar::refresh);
     QObject::connect(&window, &MainWindow::competitionChanged, status, &MainStatusBar::refresh);
+    QObject::connect(&window, &MainWindow::languageChanged, status, &MainStatusBar::refresh);
     // Another file is open, or the language changed: the list shows new rows and headers.
     QObject::connect(&window, &MainWindow::competitionChanged, view, &MainView::refresh);
     QObject::connect(&window, &MainWindow::languageChanged, view, &MainView::refresh);

@@ -17,11 +17,11 @@
 #include "ui/FinishInput.h"
 #include "ui/MainView.h"
 #include "ui/QuickEditDialog.h"
-#include "ScriptedAnswers.h"
+#include "support/RecordingOperator.h"
 
 using namespace kestrelon;
 using namespace kestrelon::ui;
-using kestrelon::test::ScriptedAnswers;
+using kestrelon::test::RecordingOperator;
 
 namespace {
 
@@ -73,12 +73,18 @@ class MainViewTest : public QObject {
 
 private:
     Document document;
-    ScriptedAnswers* op = nullptr;
+    RecordingOperator* op = nullptr;
     FixedClock clock;
     MainView* view = nullptr;
     RecordingFinishInput finishInput;
 
+    int scripted = 0;
+
     Competition& c() { return document.competition(); }
+    void answer(Answer a) {
+        op->answers.push_back(a);
+        ++scripted;
+    }
     RunnerRecord& addRunner(const char* name, int bib, int club = 0) {
         RunnerRecord* r = c().addRunner(*op);
         setFieldText(r->name, name);
@@ -98,7 +104,8 @@ private:
 private Q_SLOTS:
     void init() {
         document.newCompetition();
-        op = new ScriptedAnswers;
+        op = new RecordingOperator;
+        scripted = 0;
         finishInput = RecordingFinishInput{};
         view = new MainView(document, *op, clock);
         view->setFinishInput(&finishInput);
@@ -107,8 +114,10 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(view));
     }
     void cleanup() {
-        QVERIFY(op->allAnswersUsed());
-        QCOMPARE(op->unexpected(), 0);
+        // Exactly the scripted questions were asked, and no message was shown.
+        QVERIFY(op->answers.empty());
+        QCOMPARE(static_cast<int>(op->questions.size()), scripted);
+        QCOMPARE(op->messages.size(), std::size_t(0));
         delete view;
         delete op;
     }
@@ -161,28 +170,28 @@ private Q_SLOTS:
 
     void markAllAndUnmarkAllAskFirst() {
         for (int i = 0; i < 3; ++i) addRunner("R", i + 1);
-        op->answerNo();
+        answer(Answer::No);
         key(Qt::Key_Plus);
         QCOMPARE(int(c().runners[0].marked), 0);
-        op->answerYes();
+        answer(Answer::Yes);
         key(Qt::Key_Plus, Qt::KeypadModifier);
         for (int i = 0; i < 3; ++i) QCOMPARE(int(c().runners[i].marked), 1);
-        op->answerYes();
+        answer(Answer::Yes);
         key(Qt::Key_Minus, Qt::KeypadModifier);
         for (int i = 0; i < 3; ++i) QCOMPARE(int(c().runners[i].marked), 0);
         key(Qt::Key_Minus);  // the main-keyboard minus is no command
         key(Qt::Key_Insert);
         QCOMPARE(int(c().runners[0].marked), 1);
         QCOMPARE(view->currentRow(), 1);
-        op->answerYes();
+        answer(Answer::Yes);
         key(Qt::Key_Asterisk, Qt::KeypadModifier);
         QCOMPARE(int(c().runners[0].marked), 0);
         QCOMPARE(int(c().runners[2].marked), 1);
         key(Qt::Key_F11);  // clubs
         c().addClub(*op);
-        op->answerYes();
+        answer(Answer::Yes);
         key(Qt::Key_Underscore);
-        QCOMPARE(op->questions(), (std::vector<std::string>{
+        QCOMPARE(op->questions, (std::vector<std::string>{
                                       "Отметить ВСЕХ участников?", "Отметить ВСЕХ участников?",
                                       "Снять отметку у ВСЕХ участников?", "Инвертировать отметку у ВСЕХ участников?",
                                       "Снять отметку у ВСЕХ коллективов?"}));
