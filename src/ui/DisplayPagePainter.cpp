@@ -73,30 +73,34 @@ void DisplayPagePainter::paintCommentator(QPainter& painter, const QRect& area, 
     const int width = area.width() / perBand;
     for (int i = 0; i < count; ++i) {
         const QRect rect(area.left() + (i % perBand) * width, top + (i / perBand) * bandHeight, width - 6, bandHeight - 4);
-        const CommentatorColumn& column = columns[static_cast<std::size_t>(i)];
-        painter.fillRect(QRect(rect.left(), rect.top(), rect.width(), lineHeight()), kColumnBand);
-        painter.setFont(m_metrics.boldFont());
-        const int baseline = m_metrics.ascent() + (lineHeight() - m_metrics.ascent()) / 2 - 1;
-        painter.drawText(rect.left() + 4, rect.top() + baseline,
-                         listText(column.title) + QStringLiteral("  %1/%2  ").arg(column.finished).arg(column.runners) +
-                             pageText("на дистанции %1", "on course %1").arg(column.running));
-        painter.setFont(m_metrics.font());
-        const int chars = rect.width() / m_metrics.charWidth();
-        const int nameChars = std::clamp(chars - 28, 8, 25);
-        const int capacity = rect.height() / lineHeight() - 1;
-        const int shown = std::min<int>(static_cast<int>(column.lines.size()), capacity);
-        for (int n = 0; n < shown; ++n) {
-            const CommentatorLine& line = column.lines[static_cast<std::size_t>(n)];
-            const bool cut = n == capacity - 1 && shown < static_cast<int>(column.lines.size());
-            painter.setPen(cut ? kWaiting : colourOf(line.kind));
-            const QString text = cut ? pageText("… ещё %1", "… %1 more").arg(static_cast<int>(column.lines.size()) - n)
-                                     : field(line.place, -3) + QLatin1Char(' ') + padded(QString::number(line.bib), -4) +
-                                           QLatin1Char(' ') + field(line.name, nameChars) + QLatin1Char(' ') +
-                                           field(line.time, -8) + QLatin1Char(' ') + field(line.behind, 8);
-            painter.drawText(rect.left() + 4, rect.top() + (n + 1) * lineHeight() + baseline, text);
-        }
-        painter.setPen(Qt::black);
+        paintColumn(painter, rect, columns[static_cast<std::size_t>(i)]);
     }
+}
+
+void DisplayPagePainter::paintColumn(QPainter& painter, const QRect& rect, const CommentatorColumn& column) const {
+    painter.fillRect(QRect(rect.left(), rect.top(), rect.width(), lineHeight()), kColumnBand);
+    painter.setFont(m_metrics.boldFont());
+    const int baseline = m_metrics.ascent() + (lineHeight() - m_metrics.ascent()) / 2 - 1;
+    painter.drawText(rect.left() + 4, rect.top() + baseline,
+                     listText(column.title) + QStringLiteral("  %1/%2  ").arg(column.finished).arg(column.runners) +
+                         pageText("на дистанции %1", "on course %1").arg(column.running));
+    painter.setFont(m_metrics.font());
+    const int nameChars = std::clamp(rect.width() / m_metrics.charWidth() - 28, 8, 25);
+    const int lines = static_cast<int>(column.lines.size());
+    const int capacity = rect.height() / lineHeight() - 1;
+    const int shown = std::min(lines, capacity);
+    for (int n = 0; n < shown; ++n) {
+        const CommentatorLine& line = column.lines[static_cast<std::size_t>(n)];
+        // The last line that fits says how many more there are.
+        const bool cut = n == capacity - 1 && shown < lines;
+        painter.setPen(cut ? kWaiting : colourOf(line.kind));
+        const QString text = cut ? pageText("… ещё %1", "… %1 more").arg(lines - n)
+                                 : field(line.place, -3) + QLatin1Char(' ') + padded(QString::number(line.bib), -4) +
+                                       QLatin1Char(' ') + field(line.name, nameChars) + QLatin1Char(' ') +
+                                       field(line.time, -8) + QLatin1Char(' ') + field(line.behind, 8);
+        painter.drawText(rect.left() + 4, rect.top() + (n + 1) * lineHeight() + baseline, text);
+    }
+    painter.setPen(Qt::black);
 }
 
 void DisplayPagePainter::paintOverview(QPainter& painter, const QRect& area, const Competition& c,

@@ -12,6 +12,7 @@ class QRect;
 
 namespace kestrelon {
 class Competition;
+struct CommentatorColumn;
 }
 
 namespace kestrelon::ui {
@@ -27,6 +28,7 @@ public:
                        std::uint32_t now) const;
 
 private:
+    void paintColumn(QPainter& painter, const QRect& rect, const CommentatorColumn& column) const;
     int paintTitle(QPainter& painter, const QRect& area, const QString& title, std::uint32_t now) const;
     int lineHeight() const { return m_metrics.rowHeight(); }
 

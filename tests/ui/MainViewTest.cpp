@@ -1,5 +1,6 @@
 // The main view driven by real key and mouse events, offscreen.
 #include <QApplication>
+#include <QCursor>
 #include <QComboBox>
 #include <QImage>
 #include <QLineEdit>
@@ -16,6 +17,7 @@
 #include "ui/FilterDialog.h"
 #include "ui/FinishInput.h"
 #include "ui/MainView.h"
+#include "ui/MouseLock.h"
 #include "ui/QuickEditDialog.h"
 #include "support/RecordingOperator.h"
 
@@ -306,6 +308,19 @@ private Q_SLOTS:
         key(Qt::Key_PageUp, Qt::ControlModifier);
         QCOMPARE(view->mode(), 7);
         QCOMPARE(spy.count(), 9);
+    }
+
+    void scrollLockKeepsThePointerInsideTheView() {
+        key(Qt::Key_ScrollLock);
+        QVERIFY(view->mouseLock().locked());
+        const QRect area(view->mapToGlobal(QPoint(0, 0)), view->size());
+        QCursor::setPos(area.right() + 300, area.bottom() + 300);
+        QTRY_VERIFY(area.contains(QCursor::pos()));
+        key(Qt::Key_ScrollLock);
+        QVERIFY(!view->mouseLock().locked());
+        QCursor::setPos(area.right() + 300, area.top());
+        QTest::qWait(50);
+        QVERIFY(!area.contains(QCursor::pos()));
     }
 
     void paintsTheCursorRowAndTheOwnCardColour() {
