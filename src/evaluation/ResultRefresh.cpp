@@ -1,31 +1,56 @@
 #include "evaluation/ResultRefresh.h"
 
 #include <algorithm>
-#include <optional>
+#include <bit>
+#include <cstddef>
+#include <vector>
 
-#include "evaluation/ReadoutByCard.h"
+#include "evaluation/CardMap.h"
 
 namespace kestrelon {
 
-std::uint32_t bonusLegTime(const ReadoutRecord& card, const BonusLegs& legs) {
+BonusLegMatcher::BonusLegMatcher(const BonusLegs& legs) {
+    for (int k = 0; k < kBonusLegCount; ++k) {
+        const int from = legs[k].fromCode, to = legs[k].toCode;
+        // Codes outside 1..255 (from) and 0..255 (to) never match a punch.
+        if (from <= 0 || from > 255 || to < 0 || to > 255) continue;
+        m_legsAt[from] |= static_cast<std::uint16_t>(1u << k);
+        m_legsAt[to] |= static_cast<std::uint16_t>(1u << (k + 8));
+    }
+}
+
+std::uint32_t BonusLegMatcher::timeIn(const ReadoutRecord& card) const {
     // Only pairs of recorded punches count; punchCount from a damaged file must not lead the
     // walk past the punch array.
     const int punches = std::clamp(card.punchCount, 0, kReadoutMaxPunches);
+    if (punches < 2) return 0;
     std::uint32_t total = 0;
-    for (int i = 0; i + 1 < punches; ++i) {
-        const int code = card.punches[i].code;
-        const int nextCode = card.punches[i + 1].code;
-        for (const BonusLeg& leg : legs) {
-            if (leg.fromCode != 0 && code == leg.fromCode && nextCode == leg.toCode) {
-                total += (card.punches[i + 1].time & kTimeMask) - (card.punches[i].time & kTimeMask);
-            }
+    unsigned startingHere = m_legsAt[card.punches[0].code] & 0xFFu;
+    for (int i = 1; i < punches; ++i) {
+        const unsigned legsAt = m_legsAt[card.punches[i].code];
+        // Bit k: leg k starts at punch i - 1 and ends at punch i. Almost always 0, so the walk
+        // runs without mispredicted branches.
+        const unsigned legs = startingHere & (legsAt >> 8);
+        if (legs != 0) {
+            const std::uint32_t leg = (card.punches[i].time & kTimeMask) - (card.punches[i - 1].time & kTimeMask);
+            total += leg * static_cast<std::uint32_t>(std::popcount(legs));
         }
+        startingHere = legsAt & 0xFFu;
     }
     return total;
 }
 
+std::uint32_t bonusLegTime(const ReadoutRecord& card, const BonusLegs& legs) {
+    return BonusLegMatcher(legs).timeIn(card);
+}
+
 namespace {
 
+constexpr std::uint32_t kNoCardRead = 0xFFFFFFFF;
+
+// Each runner's finish, result and bonus depend only on its last crossing, so the refresh first
+// finds the last crossings, then reads the finishers' cards in one walk over the readouts, then
+// computes each finisher's result once.
 class Refresh {
 public:
     Refresh(Competition& competition, const BonusLegs& legs)
@@ -43,14 +68,18 @@ public:
         for (const FinishRecord& entry : m_competition.finish) {
             const std::uint32_t time = entry.time & kTimeMask;
             if (entry.bib == 0 || time == 0) continue;
-            if (RunnerRecord* runner = m_competition.runnerByBib(entry.bib)) applyCrossing(*runner, time);
+            RunnerRecord* runner = m_competition.runnerByBib(entry.bib);
+            if (!runner) continue;
+            if (runner->finishTime == 0) m_finishers.push_back(runner);
+            runner->finishTime = time;
         }
+        if (m_legsOn) readFinishersCards();
+        for (RunnerRecord* runner : m_finishers) applyFinish(*runner);
     }
 
 private:
-    void applyCrossing(RunnerRecord& r, std::uint32_t time) {
-        const std::uint32_t running = time - (r.startTime & kTimeMask);
-        r.finishTime = time;
+    void applyFinish(RunnerRecord& r) {
+        const std::uint32_t running = r.finishTime - (r.startTime & kTimeMask);
         r.bonusTime = bonusFor(r);
         r.result = running - r.bonusTime;
         if (m_penaltyKind) r.result = running + r.penalty * 100u - r.bonusTime;
@@ -58,17 +87,47 @@ private:
     }
 
     std::uint32_t bonusFor(const RunnerRecord& r) {
-        if (!m_legsOn || r.cardNumber == 0) return 0;
-        if (!m_cards) m_cards.emplace(m_competition.readouts);
-        const ReadoutRecord* card = m_cards->find(r.cardNumber);
-        return card ? bonusLegTime(*card, m_legs) : 0;
+        const std::uint32_t* bonus = m_cards.find(r.cardNumber);
+        return bonus && *bonus != kNoCardRead ? *bonus : 0;
+    }
+
+    // The bonus of the first readout of every finisher's card. Readouts are far too large to
+    // stay in cache, so they are walked once in table order, and the cards ahead are fetched
+    // while one is read: memory latency, not the comparisons, is what a card costs.
+    void readFinishersCards() {
+        m_cards = CardMap<std::uint32_t>(m_finishers.size());
+        for (const RunnerRecord* r : m_finishers) {
+            if (r->cardNumber != 0) m_cards.insert(r->cardNumber) = kNoCardRead;
+        }
+        const ReadoutTable& readouts = m_competition.readouts;
+        const int count = readouts.count();
+        constexpr int kAhead = 4;
+        for (int slot = 0; slot < count; ++slot) {
+            if (slot + 2 * kAhead < count) __builtin_prefetch(&readouts[slot + 2 * kAhead]);
+            if (slot + kAhead < count && waitingFor(readouts[slot + kAhead])) prefetchPunches(readouts[slot + kAhead]);
+            if (std::uint32_t* bonus = waitingFor(readouts[slot])) *bonus = m_legs.timeIn(readouts[slot]);
+        }
+    }
+
+    // The bonus slot of a finisher's card not read yet; nullptr otherwise.
+    std::uint32_t* waitingFor(const ReadoutRecord& readout) {
+        std::uint32_t* bonus = m_cards.find(static_cast<std::uint32_t>(readout.cardNumber));
+        return bonus && *bonus == kNoCardRead ? bonus : nullptr;
+    }
+
+    static void prefetchPunches(const ReadoutRecord& card) {
+        const int bytes = static_cast<int>(offsetof(ReadoutRecord, punches)) +
+                          std::clamp(card.punchCount, 0, kReadoutMaxPunches) * static_cast<int>(sizeof(Punch));
+        const char* base = reinterpret_cast<const char*>(&card);
+        for (int offset = 64; offset < bytes; offset += 64) __builtin_prefetch(base + offset);
     }
 
     Competition& m_competition;
-    const BonusLegs& m_legs;
+    const BonusLegMatcher m_legs;
     const bool m_legsOn;
     const bool m_penaltyKind;
-    std::optional<ReadoutByCard> m_cards;  // built on the first runner that needs it
+    std::vector<RunnerRecord*> m_finishers;  // each runner with a crossing, once
+    CardMap<std::uint32_t> m_cards{0};  // finisher's card -> bonus (empty with the legs off)
 };
 
 }  // namespace

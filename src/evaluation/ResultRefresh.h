@@ -2,6 +2,7 @@
 // Finish times and results are never entered: every refresh derives them from the finish list.
 // Every list, report, export and live display runs refreshResults first.
 
+#include <array>
 #include <cstdint>
 
 #include "core/Competition.h"
@@ -23,6 +24,17 @@ constexpr bool addsPenaltyToResult(EventKind kind) {
 // Time of the bonus legs in one card: for every leg that is on, every punch of its from-code
 // directly followed by a punch of its to-code adds the time between the two.
 std::uint32_t bonusLegTime(const ReadoutRecord& card, const BonusLegs& legs);
+
+// The same for many cards: the legs are looked up by from-code in one step per punch.
+class BonusLegMatcher {
+public:
+    explicit BonusLegMatcher(const BonusLegs& legs);
+    std::uint32_t timeIn(const ReadoutRecord& card) const;
+
+private:
+    // Per control code: bit k when leg k starts there, bit 8 + k when it ends there.
+    std::array<std::uint16_t, 256> m_legsAt{};
+};
 
 // Recounts lapCount, then sets finishTime, result and bonusTime of every runner from the finish
 // list: the last crossing of a start number counts. Callers rebuild bibIndex first when runners
