@@ -1,6 +1,7 @@
 #include "evaluation/ResultRefresh.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <vector>
@@ -46,7 +47,11 @@ std::uint32_t bonusLegTime(const ReadoutRecord& card, const BonusLegs& legs) {
 
 namespace {
 
-constexpr std::uint32_t kNoCardRead = 0xFFFFFFFF;
+// What the walk over the readouts found for a finisher's card.
+struct CardBonus {
+    bool read = false;  // false: no readout of the card met yet
+    std::uint32_t bonus = 0;
+};
 
 // Each runner's finish, result and bonus depend only on its last crossing, so the refresh first
 // finds the last crossings, then reads the finishers' cards in one walk over the readouts, then
@@ -87,32 +92,42 @@ private:
     }
 
     std::uint32_t bonusFor(const RunnerRecord& r) {
-        const std::uint32_t* bonus = m_cards.find(r.cardNumber);
-        return bonus && *bonus != kNoCardRead ? *bonus : 0;
+        const CardBonus* card = m_cards.find(r.cardNumber);
+        return card ? card->bonus : 0;
     }
 
     // The bonus of the first readout of every finisher's card. Readouts are far too large to
     // stay in cache, so they are walked once in table order, and the cards ahead are fetched
     // while one is read: memory latency, not the comparisons, is what a card costs.
     void readFinishersCards() {
-        m_cards = CardMap<std::uint32_t>(m_finishers.size());
+        m_cards = CardMap<CardBonus>(m_finishers.size());
         for (const RunnerRecord* r : m_finishers) {
-            if (r->cardNumber != 0) m_cards.insert(r->cardNumber) = kNoCardRead;
+            if (r->cardNumber != 0) m_cards.insert(r->cardNumber);
         }
         const ReadoutTable& readouts = m_competition.readouts;
         const int count = readouts.count();
+        // A readout's card number is fetched 2 x kAhead slots ahead and its punches kAhead
+        // slots ahead; ahead[slot % kAhead] keeps what was found for slot meanwhile.
         constexpr int kAhead = 4;
-        for (int slot = 0; slot < count; ++slot) {
+        std::array<CardBonus*, kAhead> ahead{};
+        for (int slot = -kAhead; slot < count; ++slot) {
             if (slot + 2 * kAhead < count) __builtin_prefetch(&readouts[slot + 2 * kAhead]);
-            if (slot + kAhead < count && waitingFor(readouts[slot + kAhead])) prefetchPunches(readouts[slot + kAhead]);
-            if (std::uint32_t* bonus = waitingFor(readouts[slot])) *bonus = m_legs.timeIn(readouts[slot]);
+            if (slot >= 0) {
+                // Again for the same card a few slots on: the first readout has set it already.
+                CardBonus* card = ahead[slot % kAhead];
+                if (card && !card->read) *card = {true, m_legs.timeIn(readouts[slot])};
+            }
+            const int next = slot + kAhead;
+            CardBonus* waiting = next < count ? waitingFor(readouts[next]) : nullptr;
+            if (waiting) prefetchPunches(readouts[next]);
+            ahead[next % kAhead] = waiting;
         }
     }
 
-    // The bonus slot of a finisher's card not read yet; nullptr otherwise.
-    std::uint32_t* waitingFor(const ReadoutRecord& readout) {
-        std::uint32_t* bonus = m_cards.find(static_cast<std::uint32_t>(readout.cardNumber));
-        return bonus && *bonus == kNoCardRead ? bonus : nullptr;
+    // The entry of a finisher's card not read yet; nullptr otherwise.
+    CardBonus* waitingFor(const ReadoutRecord& readout) {
+        CardBonus* card = m_cards.find(static_cast<std::uint32_t>(readout.cardNumber));
+        return card && !card->read ? card : nullptr;
     }
 
     static void prefetchPunches(const ReadoutRecord& card) {
@@ -127,7 +142,7 @@ private:
     const bool m_legsOn;
     const bool m_penaltyKind;
     std::vector<RunnerRecord*> m_finishers;  // each runner with a crossing, once
-    CardMap<std::uint32_t> m_cards{0};  // finisher's card -> bonus (empty with the legs off)
+    CardMap<CardBonus> m_cards{0};  // finishers' cards (empty with the legs off)
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/Random.h"
 #include "core/UserSettings.h"
 #include "evaluation/BonusLegs.h"
 #include "evaluation/ResultRefresh.h"
@@ -157,6 +158,86 @@ TEST(BonusLegSettings, InUseOnlyFromTheFirstOpeningOfTheDialog) {
     legs.accept(edited);
     EXPECT_EQ(legs.inUse(), edited);
     EXPECT_EQ(readBonusLegs(stored), edited);
+}
+
+}  // namespace
+
+namespace {
+
+// The refresh as the rule reads, one finish entry at a time with a linear search for the card:
+// the fast refresh must give the same results on any table.
+struct Expected {
+    std::uint32_t finishTime = 0, result = 0, bonusTime = 0;
+};
+
+std::uint32_t plainBonus(const ReadoutRecord& card, const BonusLegs& legs) {
+    std::uint32_t total = 0;
+    for (const BonusLeg& leg : legs) {
+        if (leg.fromCode == 0) continue;
+        for (int i = 0; i + 1 < card.punchCount; ++i) {
+            if (card.punches[i].code == leg.fromCode && card.punches[i + 1].code == leg.toCode) {
+                total += card.punches[i + 1].time - card.punches[i].time;
+            }
+        }
+    }
+    return total;
+}
+
+std::vector<Expected> referenceRefresh(Competition& c, const BonusLegs& legs) {
+    std::vector<Expected> expected(RunnerTable::kCapacity);
+    c.runners.forEachOccupied([&](int slot, const RunnerRecord& r) { expected[slot].bonusTime = r.bonusTime; });
+    for (const FinishRecord& f : c.finish) {
+        const std::uint32_t t = f.time & kTimeMask;
+        if (f.bib == 0 || t == 0 || f.bib >= kMaxBib || c.bibIndex[f.bib] < 0) continue;
+        const RunnerRecord& r = c.runners[c.bibIndex[f.bib]];
+        Expected& e = expected[c.bibIndex[f.bib]];
+        e.finishTime = t;
+        e.bonusTime = 0;
+        for (const ReadoutRecord& card : c.readouts) {
+            if (r.cardNumber != 0 && static_cast<std::uint32_t>(card.cardNumber) == r.cardNumber) {
+                e.bonusTime = plainBonus(card, legs);
+                break;
+            }
+        }
+        e.result = t - r.startTime - e.bonusTime;
+        if (addsPenaltyToResult(static_cast<EventKind>(c.settings.eventKind))) {
+            e.result = t - r.startTime + r.penalty * 100u - e.bonusTime;
+        }
+        if (r.status != 0) e.result = statusSortValue(r.status, r.bib);
+    }
+    return expected;
+}
+
+TEST(ResultRefresh, AgreesWithTheRuleOnRandomTables) {
+    const BonusLegs legs{{{31, 32}, {33, 31}, {0, 34}, {31, 32}, {35, 36}}};
+    for (int kind : {0, 2}) {
+        Competition c;
+        c.settings.eventKind = static_cast<std::uint8_t>(kind);
+        RandomGenerator random;
+        for (int i = 0; i < 400; ++i) {
+            RunnerRecord& r = addRunner(c, 1 + random.next() % 500, 1, hms(10, 0, 0) + random.next());
+            r.cardNumber = random.next() % 5 == 0 ? 0 : 1000 + random.next() % 300;  // shared cards too
+            r.status = random.next() % 10 == 0 ? StatusWrongPunch : StatusOk;
+            r.penalty = static_cast<std::uint16_t>(random.next() % 200);
+            r.bonusTime = 77;
+        }
+        for (int i = 0; i < 300; ++i) {
+            ReadoutRecord& card = addReadout(c, 1000 + random.next() % 400, {});
+            card.punchCount = random.next() % 30;
+            for (int p = 0; p < card.punchCount; ++p) {
+                card.punches[p] = {static_cast<std::uint8_t>(30 + random.next() % 8), {},
+                                   hms(10, 30, 0) + static_cast<std::uint32_t>(p * 500 + random.next() % 400)};
+            }
+        }
+        for (int i = 0; i < 600; ++i) addFinish(c, random.next() % 520, hms(11, 0, 0) + random.next());
+        const std::vector<Expected> expected = referenceRefresh(c, legs);
+        refreshResults(c, legs);
+        c.runners.forEachOccupied([&](int slot, const RunnerRecord& r) {
+            ASSERT_EQ(r.finishTime, expected[slot].finishTime) << "slot " << slot;
+            ASSERT_EQ(r.result, expected[slot].result) << "slot " << slot;
+            ASSERT_EQ(r.bonusTime, expected[slot].bonusTime) << "slot " << slot;
+        });
+    }
 }
 
 }  // namespace
