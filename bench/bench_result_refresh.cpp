@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <memory>
 #include <numeric>
 #include <random>
@@ -65,8 +66,8 @@ FullCompetition& fullCompetition() {
     return full;
 }
 
-// Reads every runner, finish line and readout record once: the floor any refresh stands on.
-void BM_PlainPassBaseline(benchmark::State& state) {
+// One field of every runner, finish line and readout: the cost of visiting each record.
+void BM_PlainPassOneFieldPerRecord(benchmark::State& state) {
     Competition& c = *fullCompetition().c;
     for (auto _ : state) {
         std::uint64_t sum = 0;
@@ -76,7 +77,28 @@ void BM_PlainPassBaseline(benchmark::State& state) {
         benchmark::DoNotOptimize(sum);
     }
 }
-BENCHMARK(BM_PlainPassBaseline)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainPassOneFieldPerRecord)->Unit(benchmark::kMicrosecond);
+
+// Every runner and finish line whole, and every readout's header and recorded punches.
+void BM_PlainPassUsedBytesPerRecord(benchmark::State& state) {
+    Competition& c = *fullCompetition().c;
+    auto sumWords = [](const void* data, std::size_t bytes) {
+        const auto* words = static_cast<const std::uint32_t*>(data);
+        std::uint64_t sum = 0;
+        for (std::size_t i = 0; i < bytes / 4; ++i) sum += words[i];
+        return sum;
+    };
+    for (auto _ : state) {
+        std::uint64_t sum = 0;
+        c.runners.forEachOccupied([&](int, const RunnerRecord& r) { sum += sumWords(&r, sizeof r); });
+        for (const FinishRecord& f : c.finish) sum += sumWords(&f, sizeof f);
+        for (const ReadoutRecord& r : c.readouts) {
+            sum += sumWords(&r, offsetof(ReadoutRecord, punches) + static_cast<std::size_t>(r.punchCount) * sizeof(Punch));
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(BM_PlainPassUsedBytesPerRecord)->Unit(benchmark::kMicrosecond);
 
 void BM_RefreshWithBonusLegs(benchmark::State& state) {
     Competition& c = *fullCompetition().c;
