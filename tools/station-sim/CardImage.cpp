@@ -154,7 +154,7 @@ std::vector<std::uint8_t> siCard8Plus(const CardSpec& card) {
 
 void putText(std::vector<std::uint8_t>& data, std::size_t offset, std::size_t size,
              const std::string& utf8) {
-    const std::string text = utf8ToCp1251(utf8).substr(0, size - 1);
+    const std::string text = utf8ToCp1251(utf8).substr(0, size);  // zero-terminated when shorter
     std::memcpy(&data[offset], text.data(), text.size());
 }
 
