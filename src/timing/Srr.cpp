@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "core/Competition.h"
+#include "timing/ByteLink.h"
 #include "timing/StationFrames.h"
 
 namespace kestrelon {
@@ -53,6 +54,22 @@ std::vector<SrrPunch> SrrStream::feed(std::span<const std::uint8_t> bytes) {
     }
     m_pending.erase(m_pending.begin(), m_pending.begin() + static_cast<std::ptrdiff_t>(pos));
     return punches;
+}
+
+std::vector<std::uint8_t> srrTestExchange(ByteLink& link) {
+    constexpr std::size_t kMaxAnswer = 29;
+    constexpr int kGapMs = 100;
+    link.write(kSrrTestFrame);
+    link.pause(100);
+    std::vector<std::uint8_t> answer;
+    std::uint8_t byte = 0;
+    // One byte at a time: nothing behind the answer may be taken from the receiver.
+    while (answer.size() < kMaxAnswer && link.read(&byte, 1, kGapMs) == 1) {
+        if (answer.empty() && byte != kStx) continue;  // wake-up bytes or the tail of a punch
+        answer.push_back(byte);
+        if (parseExtendedFrame(answer).status != ParseStatus::Incomplete) break;
+    }
+    return answer;
 }
 
 std::optional<std::string> srrStationReport(std::span<const std::uint8_t> reply) {

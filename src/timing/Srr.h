@@ -14,6 +14,7 @@
 
 namespace kestrelon {
 
+class ByteLink;
 class Competition;
 class Operator;
 
@@ -42,6 +43,10 @@ public:
 private:
     std::vector<std::uint8_t> m_pending;
 };
+
+// Sends the test frame, waits 100 ms and reads the answer (at most 29 bytes). Reading stops at
+// the end of the answer frame, so that a punch frame right behind it stays for the receiver.
+std::vector<std::uint8_t> srrTestExchange(ByteLink& link);
 
 // The message for the test answer (Windows-1251); nullopt when 16 bytes or fewer arrived.
 std::optional<std::string> srrStationReport(std::span<const std::uint8_t> reply);

@@ -1,5 +1,7 @@
 #include "timing/StationLink.h"
 
+#include <algorithm>
+
 namespace kestrelon {
 
 bool StationLink::nextByte(std::uint8_t& byte, int timeoutMs) {
@@ -67,11 +69,14 @@ void StationLink::drainUntilQuiet() {
 
 std::vector<std::uint8_t> StationLink::readBurst(std::size_t max, int firstTimeoutMs, int gapMs) {
     std::vector<std::uint8_t> out;
-    int timeout = firstTimeoutMs;
+    while (out.size() < max && m_begin < m_end) out.push_back(m_buffer[m_begin++]);
+    // Straight from the device, never more than asked for: what follows belongs to whoever
+    // reads the port next.
+    int timeout = out.empty() ? firstTimeoutMs : gapMs;
     while (out.size() < max && !stopped()) {
-        std::uint8_t byte = 0;
-        if (!nextByte(byte, timeout)) break;
-        out.push_back(byte);
+        const std::size_t n = m_link.read(m_buffer.data(), std::min(max - out.size(), m_buffer.size()), timeout);
+        if (n == 0) break;
+        out.insert(out.end(), m_buffer.begin(), m_buffer.begin() + static_cast<std::ptrdiff_t>(n));
         timeout = gapMs;
     }
     return out;

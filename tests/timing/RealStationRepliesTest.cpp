@@ -114,7 +114,9 @@ TEST(RealStationReplies, SiCard8To11ReadoutsDecodeAsTheCapturesSay) {
         EXPECT_EQ(r.cardNumber, *expected->num("card_number"));
         EXPECT_EQ(r.punchCount, *expected->num("punch_count"));
         EXPECT_EQ(r.startTime, hundredths(*expected, "start_time_ms"));
-        if (c.timesOfDay) EXPECT_EQ(r.finishTime, hundredths(*expected, "finish_time_ms"));
+        if (c.timesOfDay) {
+            EXPECT_EQ(r.finishTime, hundredths(*expected, "finish_time_ms"));
+        }
         const JsonValue* punches = expected->get("punches_asserted");
         if (!punches) punches = expected->get("punches_asserted_gecosi");
         ASSERT_TRUE(punches);

@@ -5,6 +5,7 @@
 #include "core/Competition.h"
 #include "core/TimeText.h"
 #include "support/ReferenceVectors.h"
+#include "support/ModelLink.h"
 #include "support/ScriptedOperator.h"
 #include "timing/Srr.h"
 
@@ -117,6 +118,24 @@ TEST(SrrReport, ListsTheStationsTheReceiverHears) {
     cancelling[5] = 0x01;
     cancelling[6] = 0xFF;
     EXPECT_EQ(srrStationReport(cancelling), "No avialable SRR stantions!");
+}
+
+TEST(SrrReport, TheTestTakesOnlyTheAnswerAndLeavesAPunchBehindIt) {
+    sim::StationModel receiver{sim::StationConfig{}};
+    test::ModelLink device(receiver);
+    device.push({0xFF});
+    const Bytes answer = srrTestExchange(device);  // the model answers the test frame
+    EXPECT_EQ(answer.size(), 24u);
+    ASSERT_TRUE(srrStationReport(answer));
+    EXPECT_NE(srrStationReport(answer)->find("Total 2"), std::string::npos);
+    EXPECT_EQ(device.written(), Bytes(std::begin(kSrrTestFrame), std::end(kSrrTestFrame)));
+
+    sim::StationModel noisy{sim::StationConfig{}};
+    test::ModelLink busy(noisy);
+    busy.write(Bytes(std::begin(kSrrTestFrame), std::end(kSrrTestFrame)));  // answer queued
+    busy.push(punchFrame(31, 46283, "10:00:00,00"));
+    srrTestExchange(busy);  // a second answer queues behind the punch
+    EXPECT_EQ(busy.waiting(), kSrrRecordSize + 24u) << "the punch and the second answer stay";
 }
 
 TEST(SrrFinish, AppendsAnEntryWithTheRunnersNumberOrNone) {
