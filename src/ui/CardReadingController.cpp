@@ -212,7 +212,7 @@ bool CardReadingController::testSrrPort(int port, bool usb) {
 
 void CardReadingController::showSrrDialog(bool forReceiving) {
     SrrDialog dialog(*this, m_settings, m_window);
-    if (dialog.exec() == QDialog::Accepted && forReceiving && m_srrPort) startSrrReceiving();
+    if (dialog.exec() == QDialog::Accepted && forReceiving) startSrrReceiving();
 }
 
 void CardReadingController::toggleSrrReceiving() {
@@ -224,7 +224,8 @@ void CardReadingController::toggleSrrReceiving() {
     m_srrReceive->setChecked(m_srrOn);
 }
 
-void CardReadingController::startSrrReceiving() {
+bool CardReadingController::startSrrReceiving() {
+    if (!m_srrPort || m_srrWorker) return false;
     m_srrWorker = new SrrReceiverWorker(std::move(m_srrPort));
     connect(m_srrWorker, &SrrReceiverWorker::punchReceived, this, &CardReadingController::onSrrPunch);
     connect(m_srrWorker, &SrrReceiverWorker::finished, this, [this, worker = m_srrWorker] {
@@ -233,6 +234,7 @@ void CardReadingController::startSrrReceiving() {
     startOnThread(m_srrThread, m_srrWorker, this);
     m_srrOn = true;
     m_srrReceive->setChecked(true);
+    return true;
 }
 
 void CardReadingController::stopSrrReceiving() {

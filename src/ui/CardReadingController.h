@@ -53,6 +53,8 @@ public:
     // false when the port could not be opened.
     bool testSrrPort(int port, bool usb);
     bool srrPortOpen() const { return m_srrPort != nullptr; }
+    // Receiving on the port the SRR test opened; false when none is open.
+    bool startSrrReceiving();
 
 Q_SIGNALS:
     // A readout, runner or finish entry was added: the view repaints.
@@ -64,7 +66,6 @@ private:
     void startReading();
     void stopReading();
     void toggleSrrReceiving();
-    void startSrrReceiving();
     void stopSrrReceiving();
     void showSrrDialog(bool forReceiving);
     void showPortSettings();
