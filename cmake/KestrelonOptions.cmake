@@ -7,3 +7,9 @@ if(KESTRELON_WERROR)
     target_compile_options(kestrelon_options INTERFACE -Werror)
 endif()
 target_compile_definitions(kestrelon_options INTERFACE QT_NO_KEYWORDS)
+if(KESTRELON_FUZZ)
+    # Coverage for libFuzzer and bounds checks for every library the harnesses link.
+    target_compile_options(kestrelon_options INTERFACE
+        -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+    target_link_options(kestrelon_options INTERFACE -fsanitize=address,undefined)
+endif()

@@ -2,13 +2,40 @@
 #include <QApplication>
 #include <QTimer>
 
+#include "core/Startup.h"
+#include "platform/IniSettings.h"
 #include "ui/MainWindow.h"
 
+namespace {
+
+std::vector<std::string> commandLineArguments() {
+    // QApplication has already taken out its own options (-platform, -style, ...).
+    std::vector<std::string> arguments;
+    const QStringList all = QCoreApplication::arguments();
+    for (qsizetype i = 1; i < all.size(); ++i) arguments.push_back(all[i].toStdString());
+    return arguments;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    // Automation-server registration has nothing to do on this platform; no display is needed.
+    for (int i = 1; i < argc; ++i) {
+        if (kestrelon::isRegistrationSwitch(argv[i])) return 0;
+    }
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Kestrelon"));
     QApplication::setApplicationName(QStringLiteral("Kestrelon"));
-    kestrelon::ui::MainWindow window;
+
+    kestrelon::platform::IniSettings settings;
+    const kestrelon::StartupPlan plan = kestrelon::planStartup(commandLineArguments(), settings);
+    if (plan.step == kestrelon::StartupStep::ExitAtOnce) return 0;
+
+    // The window applies the language as it is built, so a message while opening the file is
+    // already in the user's language.
+    kestrelon::ui::MainWindow window(settings);
+    if (!window.start(plan)) return 1;
+    window.applyLanguage();
     window.showMaximized();
     // Lets scripts and smoke tests start the program and see it exit cleanly.
     if (qEnvironmentVariableIsSet("KESTRELON_QUIT_AFTER_START")) {

@@ -59,6 +59,23 @@ int restoreFromBin(Table& table, Table& bin) {
 
 Competition::Competition() { clearAll(); }
 
+void Competition::swapContents(Competition& other) noexcept {
+    using std::swap;
+    swap(runners, other.runners); swap(runnerBin, other.runnerBin);
+    swap(clubs, other.clubs); swap(clubBin, other.clubBin);
+    swap(categories, other.categories); swap(categoryBin, other.categoryBin);
+    swap(courses, other.courses); swap(courseBin, other.courseBin);
+    swap(finish, other.finish); swap(finishBin, other.finishBin);
+    swap(readouts, other.readouts); swap(readoutBin, other.readoutBin);
+    swap(reserved, other.reserved);
+    swap(controlPoints, other.controlPoints);
+    swap(settings, other.settings);
+    swap(bibIndex, other.bibIndex);
+    swap(lapCount, other.lapCount);
+    swap(view, other.view);
+    swap(modified, other.modified);
+}
+
 void Competition::clearAll() {
     runners.clear(); runnerBin.clear();
     clubs.clear(); clubBin.clear();

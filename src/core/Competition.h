@@ -68,6 +68,10 @@ public:
     ViewState view;
     bool modified = false;
 
+    // Exchanges the whole content with other (tables, bins, settings, indexes, view state), so a
+    // file can be read into a fresh competition and taken over only when it loaded cleanly.
+    void swapContents(Competition& other) noexcept;
+
     // Frees every record of every table and bin, re-creates the control points, resets the view
     // state, the list filters and three option bytes, and rebuilds the indexes.
     void clearAll();

@@ -1,5 +1,5 @@
 #pragma once
-// The .wdb competition file.
+// The .wdb competition file: open and save as a whole.
 
 #include <string>
 
@@ -9,13 +9,19 @@ class Competition;
 class Operator;
 
 // Replaces everything in competition with the file's content (current version 21, and the
-// older layouts it converts). Conversion notices and errors go to op. On failure the
-// competition is left new and empty, the file untouched, and false is returned.
+// older layouts it converts). Conversion notices and errors go to op. On failure (the file
+// cannot be read, is damaged or is not a competition) the competition is left new and empty,
+// the file untouched, and false is returned.
 bool loadCompetition(const std::string& path, Competition& competition, Operator& op);
 
 // Writes the competition as version 21 through a temporary file in the same folder that is
 // flushed and renamed over path. On failure shows "Не могу записать в файл!" and returns false;
 // the previous file and the competition stay as they were.
 bool saveCompetition(const std::string& path, Competition& competition, Operator& op);
+
+// What every load ends with, also a failed one: the start-number indexes rebuilt, the view
+// state restored from the settings block, and the settings bytes that must not carry over from
+// the file reset (1448..1452 to 1, 1107 and 1108 to 255, 1456 cleared, port 0 made 1000).
+void applyAfterLoadRules(Competition& competition);
 
 }  // namespace kestrelon

@@ -13,10 +13,10 @@ void Document::newCompetition() {
 }
 
 bool Document::open(const std::string& path, Operator& op) {
-    if (!loadCompetition(path, *m_competition, op)) {
-        newCompetition();
-        return false;
-    }
+    // Read into a fresh competition first: a file that fails to load leaves the open one as it was.
+    auto loaded = std::make_unique<Competition>();
+    if (!loadCompetition(path, *loaded, op)) return false;
+    m_competition->swapContents(*loaded);
     m_competition->modified = false;
     m_path = path;
     return true;

@@ -22,7 +22,7 @@ public:
     void setModified(bool modified) { m_competition->modified = modified; }
 
     void newCompetition();
-    // On failure the document is a new empty competition with no file name.
+    // On failure the open competition and its file name stay as they were.
     bool open(const std::string& path, Operator& op);
     // Saves to path(); false when there is no file name yet or the save failed.
     bool save(Operator& op);

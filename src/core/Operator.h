@@ -10,6 +10,7 @@
 namespace kestrelon {
 
 enum class MessageIcon { None, Information, Warning, Error, Question };
+enum class Answer { Yes, No, Cancel };
 
 class Operator {
 public:
@@ -18,6 +19,11 @@ public:
     virtual void message(std::string_view text, std::string_view caption = {},
                          MessageIcon icon = MessageIcon::None) = 0;
     virtual bool askYesNo(std::string_view text, std::string_view caption = {}) = 0;
+    // A question that may also be cancelled, as the save question before a competition is
+    // closed. Operators without a Cancel choice answer Yes or No.
+    virtual Answer askYesNoCancel(std::string_view text, std::string_view caption = {}) {
+        return askYesNo(text, caption) ? Answer::Yes : Answer::No;
+    }
     // nullopt when the operator cancels.
     virtual std::optional<std::string> inputText(std::string_view prompt, std::string_view caption,
                                                  std::string_view initial) = 0;

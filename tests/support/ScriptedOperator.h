@@ -53,6 +53,12 @@ public:
         const std::string a = next("question: " + cp1251ToUtf8(text));
         return a == "yes";
     }
+    // answerYes / answerNo / answerCancel.
+    Answer askYesNoCancel(std::string_view text, std::string_view) override {
+        m_questions.push_back(cp1251ToUtf8(text));
+        const std::string a = next("question: " + cp1251ToUtf8(text));
+        return a == "yes" ? Answer::Yes : a == "cancel" ? Answer::Cancel : Answer::No;
+    }
     std::optional<std::string> inputText(std::string_view prompt, std::string_view,
                                          std::string_view) override {
         return valueOrCancel(next("input: " + cp1251ToUtf8(prompt)));

@@ -1,0 +1,64 @@
+// libFuzzer harness for the .wdb reader. Whatever the input, the reader must neither crash nor
+// read or write out of bounds (AddressSanitizer watches), and a file it accepts must save and
+// load again to the very same bytes.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "core/ByteStream.h"
+#include "core/Competition.h"
+#include "core/DatabaseFile.h"
+#include "core/Operator.h"
+#include "core/WdbReader.h"
+#include "core/WdbWriter.h"
+
+using namespace kestrelon;
+
+namespace {
+
+class QuietOperator : public Operator {
+public:
+    void message(std::string_view, std::string_view, MessageIcon) override {}
+    bool askYesNo(std::string_view, std::string_view) override { return false; }
+    std::optional<std::string> inputText(std::string_view, std::string_view,
+                                         std::string_view) override {
+        return std::nullopt;
+    }
+    std::optional<std::string> chooseOpenFile(std::string_view, std::string_view) override {
+        return std::nullopt;
+    }
+    std::optional<std::string> chooseSaveFile(std::string_view, std::string_view,
+                                              std::string_view) override {
+        return std::nullopt;
+    }
+};
+
+std::vector<std::uint8_t> saved(const Competition& c) {
+    MemorySink sink;
+    writeWdb(sink, c, settingsForSave(c));
+    return sink.bytes();
+}
+
+// Loads as loadCompetition does, from memory.
+bool load(const std::uint8_t* data, std::size_t size, Competition& c, Operator& op) {
+    c.clearAll();
+    MemorySource in(data, size);
+    const bool ok = readWdb(in, c, op).ok();
+    applyAfterLoadRules(c);
+    return ok;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // Competitions are large; two are kept for the whole run.
+    static auto first = std::make_unique<Competition>();
+    static auto second = std::make_unique<Competition>();
+    QuietOperator op;
+    if (!load(data, size, *first, op)) return 0;
+    const auto once = saved(*first);
+    if (!load(once.data(), once.size(), *second, op)) std::abort();
+    if (saved(*second) != once) std::abort();
+    return 0;
+}
