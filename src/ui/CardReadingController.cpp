@@ -57,7 +57,7 @@ void stopOnThread(QThread*& thread, Worker*& worker) {
 CardReadingController::CardReadingController(Document& document, Operator& op, UserSettings& settings,
                                              QWidget* window)
     : QObject(window), m_document(document), m_operator(op), m_settings(settings), m_window(window) {
-    m_runReading = new QAction(menuText(kTextRunReading), this);
+    m_runReading = new QAction(this);
     m_runReading->setCheckable(true);
     m_runReading->setShortcut(QKeySequence(Qt::Key_F8));
     connect(m_runReading, &QAction::triggered, this, &CardReadingController::toggleReading);
@@ -82,8 +82,14 @@ CardReadingController::CardReadingController(Document& document, Operator& op, U
         if (m_readingWorker) m_readingWorker->setIdCardMode(on);
     });
 
-    m_portSettings = new QAction(menuText(kTextSerialPort) + QStringLiteral("..."), this);
+    m_portSettings = new QAction(this);
     connect(m_portSettings, &QAction::triggered, this, &CardReadingController::showPortSettings);
+    retranslate();
+}
+
+void CardReadingController::retranslate() {
+    m_runReading->setText(menuText(kTextRunReading));
+    m_portSettings->setText(menuText(kTextSerialPort) + QStringLiteral("..."));
 }
 
 CardReadingController::~CardReadingController() { stopAll(); }

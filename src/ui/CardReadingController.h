@@ -48,6 +48,8 @@ public:
     // The event settings changed (another competition, the settings dialog): the next card
     // is read with the new zero time and several-day switch.
     void refreshReadingOptions();
+    // Menu texts from the language table again, after a language change.
+    void retranslate();
 
     // The SRR dialog's test: opens the SRR port and lists the SRR stations the receiver hears.
     // false when the port could not be opened.

@@ -2,6 +2,8 @@
 // and SRR punches filed on the user-interface thread; stopping and closing never hang.
 #include <QAction>
 #include <QElapsedTimer>
+#include <QMenu>
+#include <QTemporaryDir>
 #include <QWidget>
 #include <QtTest>
 #include <pty.h>
@@ -14,29 +16,23 @@
 #include "core/Operator.h"
 #include "core/UserSettings.h"
 #include "platform/PortList.h"
+#include "support/RecordingOperator.h"
 #include "support/SimProcess.h"
 #include "ui/CardReadingController.h"
+#include "ui/MainWindow.h"
 
 using namespace kestrelon;
 
 namespace {
 
-// Records every message (as UTF-8) and answers input boxes from a list.
-class RecordingOperator : public Operator {
+// The shared recording operator, with answers for input boxes.
+class RecordingOperator : public test::RecordingOperator {
 public:
-    void message(std::string_view text, std::string_view, MessageIcon) override {
-        messages.push_back(cp1251ToUtf8(text));
-    }
-    bool askYesNo(std::string_view, std::string_view) override { return false; }
     std::optional<std::string> inputText(std::string_view, std::string_view, std::string_view) override {
-        if (answers.empty()) return std::nullopt;
-        std::string a = answers.front();
-        answers.pop_front();
+        if (inputs.empty()) return std::nullopt;
+        std::string a = inputs.front();
+        inputs.pop_front();
         return a;
-    }
-    std::optional<std::string> chooseOpenFile(std::string_view, std::string_view) override { return {}; }
-    std::optional<std::string> chooseSaveFile(std::string_view, std::string_view, std::string_view) override {
-        return {};
     }
     bool saw(const std::string& text) const {
         for (const auto& m : messages) {
@@ -45,8 +41,7 @@ public:
         return false;
     }
 
-    std::vector<std::string> messages;
-    std::deque<std::string> answers;
+    std::deque<std::string> inputs;
 };
 
 // A controller on COM1, which stands for the simulator's pseudo-terminal.
@@ -69,6 +64,8 @@ struct Bench {
 class CardReadingControllerTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase() { qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8()); }
+
     void readsCardsIntoTheReadoutsTable() {
         test::TempFolder folder;
         const std::string cards = folder.write("cards.txt",
@@ -125,7 +122,7 @@ private Q_SLOTS:
             "si6 500123 eng=\"Petrov Petr\" rus=\"Петров Пётр\" club=\"Лесовик\" born=1990\n");
         test::SimProcess sim({"--cards", cards});
         Bench b(sim.devicePath());
-        b.op.answers.push_back("77");
+        b.op.inputs.push_back("77");
         b.controller->idCardAction()->setChecked(true);
         b.controller->toggleReading();
         QTRY_COMPARE_WITH_TIMEOUT(b.document.competition().runners.count(), 1, 5000);
@@ -175,6 +172,22 @@ private Q_SLOTS:
         QVERIFY(!b.controller->srrReceiving());
     }
 
+    void theMainWindowOffersTheCommands() {
+        MemorySettings settings;
+        RecordingOperator op;
+        ui::MainWindow window(settings, &op);
+        QAction* run = nullptr;
+        for (QAction* a : window.topMenu(ui::MenuPosition::Service)->actions()) {
+            if (a->shortcut() == QKeySequence(Qt::Key_F8)) run = a;
+        }
+        QVERIFY(run);
+        QVERIFY(run->isCheckable() && run->isEnabled());
+        QCOMPARE(run->text(), QStringLiteral("Запустить чтение ЧИПов"));
+        window.setLanguage(LanguageChoice::English);
+        QCOMPARE(run->text(), QStringLiteral("Run reading SiCards"));
+        window.setLanguage(LanguageChoice::Russian);
+    }
+
     void closingWhileReadingDoesNotHang() {
         test::SimProcess sim({});
         Bench b(sim.devicePath());
@@ -185,6 +198,9 @@ private Q_SLOTS:
         b.controller.reset();
         QVERIFY(timer.elapsed() < 500);
     }
+
+private:
+    QTemporaryDir m_config;
 };
 
 QTEST_MAIN(CardReadingControllerTest)
