@@ -75,28 +75,31 @@ PunchArea siCard8PlusPunches(std::uint8_t series) {
 
 }  // namespace
 
-ReadoutRecord decodeSiCard5(const SiCard5Memory& m, std::uint32_t zeroTime) {
-    ReadoutRecord r{};
-    const int series = m[6] == 1 ? 0 : m[6];
-    r.cardNumber = m[4] * 256 + m[5] + series * 100000;
-    r.cardBib = m[17] * 256 + m[18];
+namespace {
+
+// Start and finish: seconds within a half day, placed by the zero time. EE EE (anything above
+// 12 hours) is no time; a missing finish stays missing.
+void readSiCard5Times(const SiCard5Memory& m, std::uint32_t zeroTime, ReadoutRecord& r) {
     std::uint32_t start = (m[19] * 256u + m[20]) * 100u;
     if (start > kHalfDay) {
-        start = 0;  // EE EE: no start
+        start = 0;
     } else if (start < zeroTime) {
         start += kHalfDay;
     }
-    r.startTime = start;
     std::uint32_t finish = (m[21] * 256u + m[22]) * 100u;
     if (finish > kHalfDay) {
-        finish = 0;  // EE EE: a missing finish stays missing
+        finish = 0;
     } else {
         if (finish < start) finish += kHalfDay;
         if (finish < zeroTime) finish += kHalfDay;
     }
+    r.startTime = start;
     r.finishTime = finish;
-    // A blank counter byte must not give a negative count; 36 is all the card holds.
-    r.punchCount = std::clamp(m[23] - 1, 0, 36);
+}
+
+// Six 16-byte blocks from byte 32: the code of punch 31 + k (no time), then five timed punches.
+// A timed punch earlier than the one before (the first: the zero time) is in the afternoon.
+void readSiCard5Punches(const SiCard5Memory& m, std::uint32_t zeroTime, ReadoutRecord& r) {
     std::uint32_t previous = zeroTime;
     for (int k = 0; k < 6; ++k) {
         const std::uint8_t* block = m.data() + 32 + 16 * k;
@@ -110,6 +113,19 @@ ReadoutRecord decodeSiCard5(const SiCard5Memory& m, std::uint32_t zeroTime) {
         }
     }
     for (int i = r.punchCount; i < kReadoutMaxPunches; ++i) r.punches[i] = Punch{};
+}
+
+}  // namespace
+
+ReadoutRecord decodeSiCard5(const SiCard5Memory& m, std::uint32_t zeroTime) {
+    ReadoutRecord r{};
+    const int series = m[6] == 1 ? 0 : m[6];
+    r.cardNumber = m[4] * 256 + m[5] + series * 100000;
+    r.cardBib = m[17] * 256 + m[18];
+    readSiCard5Times(m, zeroTime, r);
+    // A blank counter byte must not give a negative count; 36 is all the card holds.
+    r.punchCount = std::clamp(m[23] - 1, 0, 36);
+    readSiCard5Punches(m, zeroTime, r);
     return r;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 #include "core/Cp1251.h"
@@ -125,45 +126,55 @@ Punch decodeBackupRecord(std::span<const std::uint8_t> r) {
     return punch;
 }
 
+namespace {
+
+// Reads pages until `wanted` records are stored in `r`. nullopt when all came, else why not
+// (empty when stopped).
+std::optional<std::string> readRecords(StationLink& link, const StationHeader& header, int wanted,
+                        const StationMemoryProgress& progress, ReadoutRecord& r, std::string& diagnostics) {
+    const int recordSize = header.eightByteRecords ? 8 : 6;
+    const int perPage = header.eightByteRecords ? 16 : 20;
+    std::vector<std::uint8_t> data;
+    int stored = 0;
+    for (int page = 0; stored < wanted; ++page) {
+        if (progress.page) progress.page(page);
+        link.pause(100);
+        const std::string error =
+            readPage(link, kBackupStart + page * perPage * recordSize, perPage * recordSize, data);
+        if (!error.empty() || link.stopped()) return error;
+        diagnostics += format("\r\nnn=%2d, page:%2d ", stored, page);
+        for (int i = 0; i < perPage && stored < wanted; ++i, ++stored) {
+            r.punches[stored] = decodeBackupRecord(std::span(data).subspan(i * recordSize, recordSize));
+            diagnostics += format("%2d ", r.punches[stored].code);
+        }
+    }
+    r.punchCount = stored;
+    return std::nullopt;
+}
+
+}  // namespace
+
 StationMemoryResult readStationMemory(StationLink& link, const StationMemoryProgress& progress) {
     StationMemoryResult result;
     StationHeader header;
     if (!readStationConfig(link, header) || !readBackupPointer(link, header)) return result;
-    const int recordSize = header.eightByteRecords ? 8 : 6;
-    const int perPage = header.eightByteRecords ? 16 : 20;
-    const int records = static_cast<int>(header.memoryBytes / recordSize);
-    const int pages = records / perPage + 1;
-    const int wanted = std::min(records, kReadoutMaxPunches);
-    if (progress.started) progress.started(pages);
+    const int records = static_cast<int>(header.memoryBytes / (header.eightByteRecords ? 8 : 6));
+    if (progress.started) progress.started(records / (header.eightByteRecords ? 16 : 20) + 1);
     link.pause(500);
-    ReadoutRecord& r = result.record;
-    r.cardNumber = header.stationCode;
+    result.record.cardNumber = header.stationCode;
     std::string diagnostics;
-    int stored = 0;
-    std::vector<std::uint8_t> data;
-    for (int page = 0; page < pages && stored < wanted; ++page) {
-        if (progress.page) progress.page(page);
-        link.pause(100);
-        const std::string error = readPage(link, kBackupStart + page * perPage * recordSize,
-                                           perPage * recordSize, data);
-        if (!error.empty() || link.stopped()) {
-            result.status = StationMemoryResult::Status::Failed;
-            result.message = error;
-            return result;
-        }
-        diagnostics += format("\r\nnn=%2d, page:%2d ", stored, page);
-        for (int i = 0; i < perPage && stored < wanted; ++i) {
-            r.punches[stored] = decodeBackupRecord(std::span(data).subspan(i * recordSize, recordSize));
-            diagnostics += format("%2d ", r.punches[stored].code);
-            ++stored;
-        }
+    const auto error = readRecords(link, header, std::min(records, kReadoutMaxPunches), progress,
+                                   result.record, diagnostics);
+    if (error) {
+        result.status = StationMemoryResult::Status::Failed;
+        result.message = *error;
+        return result;
     }
-    r.punchCount = stored;
     link.clearAborted();
-    link.write({kStx, 0xF9, 0x01, 0x02, 0x14, 0x0A, kEtx});
+    link.write({kStx, 0xF9, 0x01, 0x02, 0x14, 0x0A, kEtx});  // two beeps: done
     link.readBurst(20, StationLink::kByteTimeoutMs, 100);
-    diagnostics += format(utf8ToCp1251("\r\nNchip=%d, oтметок:%d, nn=%d").c_str(), r.cardNumber,
-                          stored, records);
+    diagnostics += format(utf8ToCp1251("\r\nNchip=%d, oтметок:%d, nn=%d").c_str(), result.record.cardNumber,
+                          result.record.punchCount, records);
     result.status = StationMemoryResult::Status::Read;
     result.message = diagnostics;
     return result;

@@ -23,6 +23,13 @@ constexpr int kTextRunReading = 333;  // "Запустить чтение ЧИП
 constexpr int kTextSerialPort = 511;  // "Коммуникационный порт"
 constexpr int kStopWaitMs = 3000;
 
+ReadingOptions readingOptionsOf(const EventSettings& s) {
+    ReadingOptions options;
+    options.zeroTime = static_cast<std::uint32_t>(s.zeroTime);
+    options.multiDay = s.multiDayReading != 0;
+    return options;
+}
+
 // The menu text without the accelerator part after the tab (the shortcut shows it).
 QString menuText(int index) { return fromCp1251(lang(index)).section(QLatin1Char('\t'), 0, 0); }
 
@@ -117,13 +124,14 @@ void CardReadingController::startReading() {
         m_operator.message(portOpenFailureText(port, opened.error));
         return;
     }
-    ReadingOptions options;
-    options.zeroTime = static_cast<std::uint32_t>(s.zeroTime);
-    options.multiDay = s.multiDayReading != 0;
-    m_readingWorker = new CardReadingWorker(std::move(opened.link), options);
+    m_readingWorker = new CardReadingWorker(std::move(opened.link), readingOptionsOf(s));
     m_readingWorker->setIdCardMode(m_idCard->isChecked());
     m_readingWorker->setStationMemoryMode(m_stationMemory->isChecked());
-    CardReadingWorker* w = m_readingWorker;
+    connectReadingWorker(m_readingWorker);
+    startOnThread(m_readingThread, m_readingWorker, this);
+}
+
+void CardReadingController::connectReadingWorker(CardReadingWorker* w) {
     connect(w, &CardReadingWorker::masterModeAnswered, this, &CardReadingController::onMasterModeAnswered);
     connect(w, &CardReadingWorker::readoutRead, this, &CardReadingController::onReadoutRead);
     connect(w, &CardReadingWorker::idCardRead, this, &CardReadingController::onIdCardRead);
@@ -133,7 +141,6 @@ void CardReadingController::startReading() {
     });
     connect(w, &CardReadingWorker::stationMemoryRead, this, &CardReadingController::onStationMemoryRead);
     connect(w, &CardReadingWorker::finished, this, &CardReadingController::onReadingFinished);
-    startOnThread(m_readingThread, m_readingWorker, this);
 }
 
 void CardReadingController::stopReading() {
@@ -147,12 +154,7 @@ void CardReadingController::stopReading() {
 }
 
 void CardReadingController::refreshReadingOptions() {
-    if (!m_readingWorker) return;
-    const EventSettings& s = m_document.competition().settings;
-    ReadingOptions options;
-    options.zeroTime = static_cast<std::uint32_t>(s.zeroTime);
-    options.multiDay = s.multiDayReading != 0;
-    m_readingWorker->setReadingOptions(options);
+    if (m_readingWorker) m_readingWorker->setReadingOptions(readingOptionsOf(m_document.competition().settings));
 }
 
 void CardReadingController::onMasterModeAnswered(bool answered) {

@@ -66,6 +66,7 @@ Q_SIGNALS:
 
 private:
     void startReading();
+    void connectReadingWorker(CardReadingWorker* worker);
     void stopReading();
     void toggleSrrReceiving();
     void stopSrrReceiving();

@@ -12,18 +12,6 @@ namespace {
 constexpr std::uint8_t kEmpty = 0xEE;
 constexpr std::uint32_t kHalfDaySeconds = 43200;
 
-struct HalfDayTime {
-    std::uint8_t pm, high, low, fraction;
-};
-
-HalfDayTime splitTime(std::uint32_t hundredths) {
-    const std::uint32_t seconds = hundredths / 100;
-    const std::uint32_t inHalf = seconds % kHalfDaySeconds;
-    return {static_cast<std::uint8_t>(seconds % 86400 >= kHalfDaySeconds),
-            static_cast<std::uint8_t>(inHalf >> 8), static_cast<std::uint8_t>(inHalf & 0xFF),
-            fractionByte(hundredths % 100)};
-}
-
 void putBigEndian(std::uint8_t* p, std::uint32_t value, int bytes) {
     for (int i = bytes - 1; i >= 0; --i, value >>= 8) p[i] = static_cast<std::uint8_t>(value);
 }
@@ -159,6 +147,14 @@ void putText(std::vector<std::uint8_t>& data, std::size_t offset, std::size_t si
 }
 
 }  // namespace
+
+HalfDayTime splitTime(std::uint32_t hundredths) {
+    const std::uint32_t seconds = hundredths / 100;
+    const std::uint32_t inHalf = seconds % kHalfDaySeconds;
+    return {static_cast<std::uint8_t>(seconds % 86400 >= kHalfDaySeconds),
+            static_cast<std::uint8_t>(inHalf >> 8), static_cast<std::uint8_t>(inHalf & 0xFF),
+            fractionByte(hundredths % 100)};
+}
 
 std::uint8_t fractionByte(std::uint32_t hundredths) {
     return static_cast<std::uint8_t>((hundredths * 256 + 99) / 100);

@@ -29,6 +29,12 @@ std::vector<std::uint8_t> buildIdCardData(const CardSpec& card);
 // Backup-memory records of 6 or 8 bytes.
 std::vector<std::uint8_t> buildBackupRecord(const BackupRecord& record, bool eightBytes);
 
+// A time of day as cards hold it: afternoon bit, seconds within the half day, 1/256 s.
+struct HalfDayTime {
+    std::uint8_t pm, high, low, fraction;
+};
+HalfDayTime splitTime(std::uint32_t hundredths);
+
 // The 1/256 s byte whose decoded value (byte * 100 / 256) gives these hundredths.
 std::uint8_t fractionByte(std::uint32_t hundredths);
 

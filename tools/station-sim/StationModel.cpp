@@ -261,14 +261,11 @@ std::vector<std::uint8_t> StationModel::srrPunchFrame(const SrrPunchSpec& p) con
     } else {
         card = numberBytes(p.card, 4);
     }
-    const std::uint32_t seconds = p.time / 100;
-    const std::uint32_t half = seconds % 43200;
+    const HalfDayTime t = splitTime(p.time);
     std::vector<std::uint8_t> data{static_cast<std::uint8_t>(p.station >> 8),
                                    static_cast<std::uint8_t>(p.station & 0xFF)};
     data.insert(data.end(), card.begin(), card.end());
-    data.insert(data.end(), {static_cast<std::uint8_t>(seconds % 86400 >= 43200),
-                             static_cast<std::uint8_t>(half >> 8), static_cast<std::uint8_t>(half),
-                             fractionByte(p.time % 100), 0, 0, 0});
+    data.insert(data.end(), {t.pm, t.high, t.low, t.fraction, 0, 0, 0});
     return concat({kWakeUp}, extendedFrame(0xD3, data));
 }
 
