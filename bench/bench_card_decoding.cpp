@@ -28,7 +28,8 @@ CardMemory siCard10With128Punches() {
     c[0x19] = 0x6B;
     c[0x1A] = 0x96;
     c[0x1B] = 0x8C;
-    for (int i = 0; i < 128; ++i) putRecord(&c[0x200 + 4 * i], static_cast<std::uint8_t>(31 + i), 36000 + (i + 1) * 60);
+    for (int i = 0; i < 128; ++i)
+        putRecord(&c[0x200 + 4 * i], static_cast<std::uint8_t>(31 + i), 36000 + (i + 1) * 60);
     return c;
 }
 
@@ -41,8 +42,8 @@ CardMemory siCard6With192Punches() {
     m[0x12] = 192;
     const int blocks[] = {6, 7, 2, 3, 4, 5};
     for (int i = 0; i < 192; ++i) {
-        putRecord(&m[blocks[i / 32] * kCardBlockSize + (i % 32) * 4], static_cast<std::uint8_t>(31 + i % 200),
-                  36000 + (i + 1) * 30);
+        putRecord(&m[blocks[i / 32] * kCardBlockSize + (i % 32) * 4],
+                  static_cast<std::uint8_t>(31 + i % 200), 36000 + (i + 1) * 30);
     }
     return m;
 }

@@ -9,7 +9,9 @@ namespace {
 
 constexpr const char* kSection = "Ports";
 
-std::string portKey(int port) { return "COM" + std::to_string(port); }
+std::string portKey(int port) {
+    return "COM" + std::to_string(port);
+}
 
 }  // namespace
 
@@ -31,10 +33,14 @@ void setPortDevicePath(UserSettings& settings, int port, const std::string& path
 std::string portListText(int port, const PortOpenResult& probe) {
     const std::string name = portKey(port) + ":";
     switch (probe.status) {
-        case PortStatus::Open: return name + "c" + utf8ToCp1251("вободен");  // Latin c, as always shown
-        case PortStatus::Absent: return name + utf8ToCp1251("нет");
-        case PortStatus::Busy: return name + utf8ToCp1251("занят");
-        case PortStatus::Failed: break;
+        case PortStatus::Open:
+            return name + "c" + utf8ToCp1251("вободен");  // Latin c, as always shown
+        case PortStatus::Absent:
+            return name + utf8ToCp1251("нет");
+        case PortStatus::Busy:
+            return name + utf8ToCp1251("занят");
+        case PortStatus::Failed:
+            break;
     }
     return name + "(err" + std::to_string(probe.error) + ")";
 }

@@ -20,7 +20,9 @@ std::string portDevicePath(const UserSettings& settings, int port);
 void setPortDevicePath(UserSettings& settings, int port, const std::string& path);
 
 // 38400 baud for a station on USB, else 4800.
-inline int stationBaudRate(bool usb) { return usb ? 38400 : 4800; }
+inline int stationBaudRate(bool usb) {
+    return usb ? 38400 : 4800;
+}
 
 // "COM%d:cвободен", "COM%d:нет", "COM%d:занят" or "COM%d:(err%d)" (Windows-1251).
 std::string portListText(int port, const PortOpenResult& probe);

@@ -45,7 +45,9 @@ int openExclusive(const std::string& path, int& error) {
     return fd;
 }
 
-speed_t speedFor(int baud) { return baud == 38400 ? B38400 : B4800; }
+speed_t speedFor(int baud) {
+    return baud == 38400 ? B38400 : B4800;
+}
 
 bool configure(int fd, int baud, int& error) {
     termios tio{};
@@ -117,7 +119,8 @@ std::size_t SerialPortLink::read(std::uint8_t* buffer, std::size_t max, int time
             m_lost = true;  // the device went away (a USB station unplugged, the simulator ended)
             break;
         }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now());
         if (left.count() <= 0) break;
         pollfd fds[2] = {{m_fd, POLLIN, 0}, {m_wake, POLLIN, 0}};
         if (::poll(fds, 2, static_cast<int>(left.count())) < 0 && errno != EINTR) break;
@@ -157,9 +160,12 @@ int SerialPortLink::baudRate() const {
     termios tio{};
     if (::tcgetattr(m_fd, &tio) != 0) return 0;
     switch (::cfgetospeed(&tio)) {
-        case B4800: return 4800;
-        case B38400: return 38400;
-        default: return 0;
+        case B4800:
+            return 4800;
+        case B38400:
+            return 38400;
+        default:
+            return 0;
     }
 }
 

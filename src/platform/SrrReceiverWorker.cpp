@@ -34,7 +34,8 @@ void SrrReceiverWorker::run() {
             m_link->pause(kIdleWaitMs);
             continue;
         }
-        for (const SrrPunch& punch : stream.feed(std::span(buffer.data(), n))) Q_EMIT punchReceived(punch);
+        for (const SrrPunch& punch : stream.feed(std::span(buffer.data(), n)))
+            Q_EMIT punchReceived(punch);
     }
     Q_EMIT finished(m_link->lost());
 }

@@ -19,7 +19,9 @@ std::uint32_t halfDayTime(std::uint8_t flags, std::uint8_t high, std::uint8_t lo
     return ((flags & 1u) * 43200u + (high * 256u + low)) * 100u;
 }
 
-std::uint32_t fractionHundredths(std::uint8_t fraction) { return fraction * 100u / 256u; }
+std::uint32_t fractionHundredths(std::uint8_t fraction) {
+    return fraction * 100u / 256u;
+}
 
 // SI-card 6 start and finish: flags, fraction, high, low.
 std::uint32_t siCard6RecordTime(const std::uint8_t* r, bool withFraction) {
@@ -65,11 +67,16 @@ struct PunchArea {
 
 PunchArea siCard8PlusPunches(std::uint8_t series) {
     switch (series) {
-        case kSeriesSiCard9: return {0x38, 50};
-        case kSeriesSiCard8: return {0x88, 30};
-        case kSeriesPCard: return {0xB0, 20};
-        case kSeriesSiCard10: return {0x200, 128};
-        default: return {0, 0};
+        case kSeriesSiCard9:
+            return {0x38, 50};
+        case kSeriesSiCard8:
+            return {0x88, 30};
+        case kSeriesPCard:
+            return {0xB0, 20};
+        case kSeriesSiCard10:
+            return {0x200, 128};
+        default:
+            return {0, 0};
     }
 }
 

@@ -19,7 +19,7 @@ enum class CardFamily : int {
     None = 0,
     SiCard5 = 5,
     SiCard6 = 6,
-    SiCard6Long = 10,  // legacy 0x66 message with a card number 6,000,000..6,999,999
+    SiCard6Long = 10,   // legacy 0x66 message with a card number 6,000,000..6,999,999
     SiCard8Plus = 232,  // SI-card 8, 9, 10, 11 and pCard (extended message 0xE8)
 };
 

@@ -32,7 +32,9 @@ bool readLegacyBlock(StationLink& link, std::uint8_t command, int headerBytes, s
 
 // Stray bytes before a request mean the station is out of step with us (a repeated frame):
 // the answer we would read next might belong to an earlier request.
-bool linkInStep(StationLink& link) { return link.discardWaiting() == 0; }
+bool linkInStep(StationLink& link) {
+    return link.discardWaiting() == 0;
+}
 
 void discardBytes(StationLink& link, int count, bool raw) {
     for (int i = 0; i < count; ++i) raw ? link.readRawByte() : link.readByte();
@@ -179,11 +181,16 @@ bool readSiCard8Plus(StationLink& link, const ReadingOptions& options, ReadoutRe
 bool readCard(StationLink& link, CardFamily family, const ReadingOptions& options,
               ReadoutRecord& record) {
     switch (family) {
-        case CardFamily::SiCard5: return readSiCard5(link, options, record);
-        case CardFamily::SiCard6: return readSiCard6(link, options, record);
-        case CardFamily::SiCard6Long: return readSiCard6Long(link, options, record);
-        case CardFamily::SiCard8Plus: return readSiCard8Plus(link, options, record);
-        case CardFamily::None: break;
+        case CardFamily::SiCard5:
+            return readSiCard5(link, options, record);
+        case CardFamily::SiCard6:
+            return readSiCard6(link, options, record);
+        case CardFamily::SiCard6Long:
+            return readSiCard6Long(link, options, record);
+        case CardFamily::SiCard8Plus:
+            return readSiCard8Plus(link, options, record);
+        case CardFamily::None:
+            break;
     }
     return false;
 }

@@ -9,12 +9,13 @@ CardEvent readNextCard(StationLink& link, const ReadingOptions& options, bool id
     const bool siCard6 =
         event.family == CardFamily::SiCard6 || event.family == CardFamily::SiCard6Long;
     if (idCardMode && siCard6) {
-        event.kind = readIdCard(link, event.idCard) ? CardEvent::Kind::IdCard : CardEvent::Kind::Unread;
+        event.kind =
+            readIdCard(link, event.idCard) ? CardEvent::Kind::IdCard : CardEvent::Kind::Unread;
         link.pause(100);
         return event;
     }
     event.kind = readCard(link, event.family, options, event.readout) ? CardEvent::Kind::Readout
-                                                                        : CardEvent::Kind::Unread;
+                                                                      : CardEvent::Kind::Unread;
     return event;
 }
 

@@ -43,7 +43,8 @@ bool readIdCard(StationLink& link, IdCardData& data) {
         const std::uint16_t crc = stationCrc(request);
         link.clearAborted();
         link.write({kWakeUp, kStx, kStx, 0xEB, 0x01, static_cast<std::uint8_t>(page),
-                    static_cast<std::uint8_t>(crc >> 8), static_cast<std::uint8_t>(crc & 0xFF), kEtx});
+                    static_cast<std::uint8_t>(crc >> 8), static_cast<std::uint8_t>(crc & 0xFF),
+                    kEtx});
         // STX, command, length, station code, page; 4 data bytes; CRC and ETX (not checked).
         for (int i = 0; i < 6; ++i) link.readRawByte();
         for (int i = 0; i < 4; ++i) data.bytes[4 * (page - kFirstPage) + i] = link.readRawByte();
@@ -82,7 +83,8 @@ RunnerRecord* registerIdCardRunner(Competition& competition, const IdCardData& d
     RunnerRecord* runner = competition.addRunner(op);
     if (!runner) return nullptr;
     setFieldText(runner->name, fields.russianName.substr(0, 24));
-    if (ClubRecord* club = clubNamed(competition, fields.club, op)) runner->clubId = static_cast<std::int16_t>(club->id);
+    if (ClubRecord* club = clubNamed(competition, fields.club, op))
+        runner->clubId = static_cast<std::int16_t>(club->id);
     runner->bib = static_cast<std::uint16_t>(std::atoi(bibText->c_str()));
     runner->birthYear = static_cast<std::uint16_t>(fields.birthYear);
     competition.buildBibIndex();

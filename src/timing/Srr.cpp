@@ -23,8 +23,8 @@ SrrPunch decodeFields(const std::uint8_t* p) {
     } else {
         punch.cardNumber = si1 * 256u + si0 + si2 * 100000u;  // SI-card 5 numbering
     }
-    punch.matchNumber = si3 == 15 ? static_cast<std::uint32_t>(si2 << 16 | si1 << 8 | si0)
-                                  : punch.cardNumber;
+    punch.matchNumber =
+        si3 == 15 ? static_cast<std::uint32_t>(si2 << 16 | si1 << 8 | si0) : punch.cardNumber;
     punch.time = ((p[6] & 1u) * 43200u + p[7] * 256u + p[8]) * 100u + p[9] * 100u / 256u;
     return punch;
 }
@@ -101,7 +101,8 @@ int appendSrrFinish(Competition& competition, const SrrPunch& punch, Operator& o
             break;
         }
     }
-    entry.time = (punch.time & kTimeMask) | static_cast<std::uint32_t>(punch.stationCode & 0xFF) << 24;
+    entry.time = (punch.time & kTimeMask) | static_cast<std::uint32_t>(punch.stationCode & 0xFF)
+                                                << 24;
     entry.source = 0;
     competition.countFinishPasses();
     return slot;

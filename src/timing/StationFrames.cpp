@@ -55,7 +55,9 @@ std::vector<std::uint8_t> legacyFrame(std::uint8_t command, std::span<const std:
 
 namespace {
 
-FrameParse malformed() { return {ParseStatus::Malformed, 1, {}}; }
+FrameParse malformed() {
+    return {ParseStatus::Malformed, 1, {}};
+}
 
 }  // namespace
 
@@ -67,7 +69,8 @@ FrameParse parseExtendedFrame(std::span<const std::uint8_t> bytes) {
     const std::size_t total = 3 + length + 3;
     if (bytes.size() < total) return {};
     const auto body = bytes.subspan(1, 2 + length);
-    const std::uint16_t crc = static_cast<std::uint16_t>(bytes[3 + length] << 8 | bytes[4 + length]);
+    const std::uint16_t crc =
+        static_cast<std::uint16_t>(bytes[3 + length] << 8 | bytes[4 + length]);
     if (bytes[total - 1] != kEtx || stationCrc(body) != crc) return malformed();
     FrameParse result{ParseStatus::Complete, total, {}};
     result.frame.command = bytes[1];
@@ -111,7 +114,8 @@ FrameParse parseStationFrame(std::span<const std::uint8_t> bytes) {
     }
     if (rest[0] != kStx) return {ParseStatus::Malformed, start + 1, {}};
     if (rest.size() < 2) return {};
-    FrameParse parsed = isExtendedCommand(rest[1]) ? parseExtendedFrame(rest) : parseLegacyFrame(rest);
+    FrameParse parsed =
+        isExtendedCommand(rest[1]) ? parseExtendedFrame(rest) : parseLegacyFrame(rest);
     if (parsed.status == ParseStatus::Incomplete) return {};
     parsed.used += start;
     return parsed;

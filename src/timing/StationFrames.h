@@ -28,7 +28,9 @@ inline constexpr std::size_t kMaxFrameSize = 300;
 std::uint16_t stationCrc(std::span<const std::uint8_t> bytes);
 
 // Extended commands are 0x80 and above; below are the legacy ones.
-inline bool isExtendedCommand(std::uint8_t command) { return command >= 0x80; }
+inline bool isExtendedCommand(std::uint8_t command) {
+    return command >= 0x80;
+}
 
 // 02 CMD LEN data CRCH CRCL 03.
 std::vector<std::uint8_t> extendedFrame(std::uint8_t command, std::span<const std::uint8_t> data);

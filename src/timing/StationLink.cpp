@@ -74,7 +74,8 @@ std::vector<std::uint8_t> StationLink::readBurst(std::size_t max, int firstTimeo
     // reads the port next.
     int timeout = out.empty() ? firstTimeoutMs : gapMs;
     while (out.size() < max && !stopped()) {
-        const std::size_t n = m_link.read(m_buffer.data(), std::min(max - out.size(), m_buffer.size()), timeout);
+        const std::size_t n =
+            m_link.read(m_buffer.data(), std::min(max - out.size(), m_buffer.size()), timeout);
         if (n == 0) break;
         out.insert(out.end(), m_buffer.begin(), m_buffer.begin() + static_cast<std::ptrdiff_t>(n));
         timeout = gapMs;

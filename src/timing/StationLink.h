@@ -43,7 +43,9 @@ public:
 
     // One synchronous write; failures show up as a silent station.
     void write(std::span<const std::uint8_t> bytes);
-    void write(std::initializer_list<std::uint8_t> bytes) { write(std::span(bytes.begin(), bytes.size())); }
+    void write(std::initializer_list<std::uint8_t> bytes) {
+        write(std::span(bytes.begin(), bytes.size()));
+    }
     void pause(int ms) { m_link.pause(ms); }
 
     // Throws away what has already arrived without waiting; the number of bytes dropped.

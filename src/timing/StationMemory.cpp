@@ -70,11 +70,15 @@ PageAnswer requestPage(StationLink& link, std::uint32_t address, int count,
     link.pause(100);
     link.write({kStx});
     link.pause(100);
-    std::vector<std::uint8_t> body{0x81, 0x04, static_cast<std::uint8_t>(address >> 16),
+    std::vector<std::uint8_t> body{0x81,
+                                   0x04,
+                                   static_cast<std::uint8_t>(address >> 16),
                                    static_cast<std::uint8_t>(address >> 8),
-                                   static_cast<std::uint8_t>(address), static_cast<std::uint8_t>(count)};
+                                   static_cast<std::uint8_t>(address),
+                                   static_cast<std::uint8_t>(count)};
     const std::uint16_t crc = stationCrc(body);
-    body.insert(body.end(), {static_cast<std::uint8_t>(crc >> 8), static_cast<std::uint8_t>(crc), kEtx});
+    body.insert(body.end(),
+                {static_cast<std::uint8_t>(crc >> 8), static_cast<std::uint8_t>(crc), kEtx});
     link.write(body);
     link.pause(100);
     link.clearAborted();
@@ -84,7 +88,8 @@ PageAnswer requestPage(StationLink& link, std::uint32_t address, int count,
     std::vector<std::uint8_t> frame{link.readRawByte()};
     if (frame[0] == kStx) frame[0] = link.readRawByte();
     for (int i = 0; i < 6 + count; ++i) frame.push_back(link.readRawByte());
-    const std::uint16_t answerCrc = static_cast<std::uint16_t>(link.readRawByte() << 8 | link.readRawByte());
+    const std::uint16_t answerCrc =
+        static_cast<std::uint16_t>(link.readRawByte() << 8 | link.readRawByte());
     if (link.readRawByte() != kEtx || link.readAborted()) return PageAnswer::NoEtx;
     // A page that does not check out is asked for again, like one the station refused.
     if (frame[0] != 0x81 || stationCrc(frame) != answerCrc) return PageAnswer::Nak;
@@ -98,10 +103,15 @@ std::string readPage(StationLink& link, std::uint32_t address, int count,
     std::uint8_t first = 0;
     for (int tries = 0; tries < kPageTries && !link.stopped(); ++tries) {
         switch (requestPage(link, address, count, data, first)) {
-            case PageAnswer::Data: return {};
-            case PageAnswer::Nak: first = kNak; continue;
-            case PageAnswer::NoStx: return format("2:ii=%x", first);
-            case PageAnswer::NoEtx: return utf8ToCp1251("Не 0x03!");
+            case PageAnswer::Data:
+                return {};
+            case PageAnswer::Nak:
+                first = kNak;
+                continue;
+            case PageAnswer::NoStx:
+                return format("2:ii=%x", first);
+            case PageAnswer::NoEtx:
+                return utf8ToCp1251("Не 0x03!");
         }
     }
     return format("2:ii=%x", first);
@@ -131,7 +141,8 @@ namespace {
 // Reads pages until `wanted` records are stored in `r`. nullopt when all came, else why not
 // (empty when stopped).
 std::optional<std::string> readRecords(StationLink& link, const StationHeader& header, int wanted,
-                        const StationMemoryProgress& progress, ReadoutRecord& r, std::string& diagnostics) {
+                                       const StationMemoryProgress& progress, ReadoutRecord& r,
+                                       std::string& diagnostics) {
     const int recordSize = header.eightByteRecords ? 8 : 6;
     const int perPage = header.eightByteRecords ? 16 : 20;
     std::vector<std::uint8_t> data;
@@ -144,7 +155,8 @@ std::optional<std::string> readRecords(StationLink& link, const StationHeader& h
         if (!error.empty() || link.stopped()) return error;
         diagnostics += format("\r\nnn=%2d, page:%2d ", stored, page);
         for (int i = 0; i < perPage && stored < wanted; ++i, ++stored) {
-            r.punches[stored] = decodeBackupRecord(std::span(data).subspan(i * recordSize, recordSize));
+            r.punches[stored] =
+                decodeBackupRecord(std::span(data).subspan(i * recordSize, recordSize));
             diagnostics += format("%2d ", r.punches[stored].code);
         }
     }
@@ -173,8 +185,8 @@ StationMemoryResult readStationMemory(StationLink& link, const StationMemoryProg
     link.clearAborted();
     link.write({kStx, 0xF9, 0x01, 0x02, 0x14, 0x0A, kEtx});  // two beeps: done
     link.readBurst(20, StationLink::kByteTimeoutMs, 100);
-    diagnostics += format(utf8ToCp1251("\r\nNchip=%d, oтметок:%d, nn=%d").c_str(), result.record.cardNumber,
-                          result.record.punchCount, records);
+    diagnostics += format(utf8ToCp1251("\r\nNchip=%d, oтметок:%d, nn=%d").c_str(),
+                          result.record.cardNumber, result.record.punchCount, records);
     result.status = StationMemoryResult::Status::Read;
     result.message = diagnostics;
     return result;

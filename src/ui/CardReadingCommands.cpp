@@ -10,7 +10,8 @@ namespace kestrelon::ui {
 namespace {
 
 void installCardReadingCommands(MainWindow& window) {
-    auto* controller = new CardReadingController(window.document(), window.op(), window.settings(), &window);
+    auto* controller =
+        new CardReadingController(window.document(), window.op(), window.settings(), &window);
     QMenu* service = window.topMenu(MenuPosition::Service);
     service->addSeparator();
     service->addAction(controller->runReadingAction());
@@ -23,7 +24,8 @@ void installCardReadingCommands(MainWindow& window) {
                      [&window] { window.markModified(); });
     QObject::connect(&window, &MainWindow::competitionChanged, controller,
                      &CardReadingController::refreshReadingOptions);
-    QObject::connect(&window, &MainWindow::languageChanged, controller, &CardReadingController::retranslate);
+    QObject::connect(&window, &MainWindow::languageChanged, controller,
+                     &CardReadingController::retranslate);
 }
 
 }  // namespace

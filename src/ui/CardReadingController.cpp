@@ -4,6 +4,7 @@
 #include <QProgressDialog>
 #include <QThread>
 #include <QWidget>
+#include <algorithm>
 
 #include "core/Document.h"
 #include "core/Language.h"
@@ -31,7 +32,9 @@ ReadingOptions readingOptionsOf(const EventSettings& s) {
 }
 
 // The menu text without the accelerator part after the tab (the shortcut shows it).
-QString menuText(int index) { return fromCp1251(lang(index)).section(QLatin1Char('\t'), 0, 0); }
+QString menuText(int index) {
+    return fromCp1251(lang(index)).section(QLatin1Char('\t'), 0, 0);
+}
 
 template <class Worker>
 void startOnThread(QThread*& thread, Worker* worker, QObject* owner) {
@@ -61,9 +64,13 @@ void stopOnThread(QThread*& thread, Worker*& worker) {
 
 }  // namespace
 
-CardReadingController::CardReadingController(Document& document, Operator& op, UserSettings& settings,
-                                             QWidget* window)
-    : QObject(window), m_document(document), m_operator(op), m_settings(settings), m_window(window) {
+CardReadingController::CardReadingController(Document& document, Operator& op,
+                                             UserSettings& settings, QWidget* window)
+    : QObject(window),
+      m_document(document),
+      m_operator(op),
+      m_settings(settings),
+      m_window(window) {
     m_runReading = new QAction(this);
     m_runReading->setCheckable(true);
     m_runReading->setShortcut(QKeySequence(Qt::Key_F8));
@@ -99,7 +106,9 @@ void CardReadingController::retranslate() {
     m_portSettings->setText(menuText(kTextSerialPort) + QStringLiteral("..."));
 }
 
-CardReadingController::~CardReadingController() { stopAll(); }
+CardReadingController::~CardReadingController() {
+    stopAll();
+}
 
 void CardReadingController::stopAll() {
     stopReading();
@@ -119,7 +128,8 @@ void CardReadingController::toggleReading() {
 void CardReadingController::startReading() {
     const EventSettings& s = m_document.competition().settings;
     const int port = std::clamp(s.serialPort + 1, 1, kStationPortCount);
-    PortOpenResult opened = SerialPortLink::open(portDevicePath(m_settings, port), stationBaudRate(s.usbStation));
+    PortOpenResult opened =
+        SerialPortLink::open(portDevicePath(m_settings, port), stationBaudRate(s.usbStation));
     if (!opened.link) {
         m_operator.message(portOpenFailureText(port, opened.error));
         return;
@@ -132,14 +142,17 @@ void CardReadingController::startReading() {
 }
 
 void CardReadingController::connectReadingWorker(CardReadingWorker* w) {
-    connect(w, &CardReadingWorker::masterModeAnswered, this, &CardReadingController::onMasterModeAnswered);
+    connect(w, &CardReadingWorker::masterModeAnswered, this,
+            &CardReadingController::onMasterModeAnswered);
     connect(w, &CardReadingWorker::readoutRead, this, &CardReadingController::onReadoutRead);
     connect(w, &CardReadingWorker::idCardRead, this, &CardReadingController::onIdCardRead);
-    connect(w, &CardReadingWorker::stationMemoryStarted, this, &CardReadingController::onStationMemoryStarted);
+    connect(w, &CardReadingWorker::stationMemoryStarted, this,
+            &CardReadingController::onStationMemoryStarted);
     connect(w, &CardReadingWorker::stationMemoryPage, this, [this](int page) {
         if (m_memoryProgress) m_memoryProgress->setValue(page + 1);
     });
-    connect(w, &CardReadingWorker::stationMemoryRead, this, &CardReadingController::onStationMemoryRead);
+    connect(w, &CardReadingWorker::stationMemoryRead, this,
+            &CardReadingController::onStationMemoryRead);
     connect(w, &CardReadingWorker::finished, this, &CardReadingController::onReadingFinished);
 }
 
@@ -154,7 +167,8 @@ void CardReadingController::stopReading() {
 }
 
 void CardReadingController::refreshReadingOptions() {
-    if (m_readingWorker) m_readingWorker->setReadingOptions(readingOptionsOf(m_document.competition().settings));
+    if (m_readingWorker)
+        m_readingWorker->setReadingOptions(readingOptionsOf(m_document.competition().settings));
 }
 
 void CardReadingController::onMasterModeAnswered(bool answered) {
@@ -180,7 +194,8 @@ void CardReadingController::onReadoutRead(const ReadoutRecord& readout) {
 }
 
 void CardReadingController::onIdCardRead(const IdCardData& data) {
-    if (registerIdCardRunner(m_document.competition(), data, m_operator)) Q_EMIT competitionChanged();
+    if (registerIdCardRunner(m_document.competition(), data, m_operator))
+        Q_EMIT competitionChanged();
 }
 
 void CardReadingController::onStationMemoryStarted(int pages) {
@@ -208,12 +223,14 @@ void CardReadingController::onStationMemoryRead(bool complete, const ReadoutReco
 
 bool CardReadingController::testSrrPort(int port, bool usb) {
     m_srrPort.reset();
-    PortOpenResult opened = SerialPortLink::open(portDevicePath(m_settings, port), stationBaudRate(usb));
+    PortOpenResult opened =
+        SerialPortLink::open(portDevicePath(m_settings, port), stationBaudRate(usb));
     if (!opened.link) {
         m_operator.message(portOpenFailureText(port, opened.error));
         return false;
     }
-    if (const auto report = srrStationReport(srrTestExchange(*opened.link))) m_operator.message(*report);
+    if (const auto report = srrStationReport(srrTestExchange(*opened.link)))
+        m_operator.message(*report);
     m_srrPort = std::move(opened.link);
     return true;
 }
@@ -235,7 +252,8 @@ void CardReadingController::toggleSrrReceiving() {
 bool CardReadingController::startSrrReceiving() {
     if (!m_srrPort || m_srrWorker) return false;
     m_srrWorker = new SrrReceiverWorker(std::move(m_srrPort));
-    connect(m_srrWorker, &SrrReceiverWorker::punchReceived, this, &CardReadingController::onSrrPunch);
+    connect(m_srrWorker, &SrrReceiverWorker::punchReceived, this,
+            &CardReadingController::onSrrPunch);
     connect(m_srrWorker, &SrrReceiverWorker::finished, this, [this, worker = m_srrWorker] {
         if (worker == m_srrWorker) stopSrrReceiving();  // the receiver's port went away
     });
@@ -252,7 +270,8 @@ void CardReadingController::stopSrrReceiving() {
 }
 
 void CardReadingController::onSrrPunch(const SrrPunch& punch) {
-    if (appendSrrFinish(m_document.competition(), punch, m_operator) >= 0) Q_EMIT competitionChanged();
+    if (appendSrrFinish(m_document.competition(), punch, m_operator) >= 0)
+        Q_EMIT competitionChanged();
 }
 
 void CardReadingController::showPortSettings() {

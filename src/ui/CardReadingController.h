@@ -28,14 +28,15 @@ namespace kestrelon::ui {
 class CardReadingController : public QObject {
     Q_OBJECT
 public:
-    CardReadingController(Document& document, Operator& op, UserSettings& settings, QWidget* window);
+    CardReadingController(Document& document, Operator& op, UserSettings& settings,
+                          QWidget* window);
     ~CardReadingController() override;
 
-    QAction* runReadingAction() const { return m_runReading; }       // checkable, F8
+    QAction* runReadingAction() const { return m_runReading; }  // checkable, F8
     QAction* srrDialogAction() const { return m_srrDialog; }
-    QAction* srrReceiveAction() const { return m_srrReceive; }       // checkable
+    QAction* srrReceiveAction() const { return m_srrReceive; }        // checkable
     QAction* stationMemoryAction() const { return m_stationMemory; }  // checkable
-    QAction* idCardAction() const { return m_idCard; }               // checkable
+    QAction* idCardAction() const { return m_idCard; }                // checkable
     QAction* portSettingsAction() const { return m_portSettings; }
 
     bool reading() const { return m_readingOn; }
@@ -77,7 +78,8 @@ private:
     void onReadoutRead(const ReadoutRecord& readout);
     void onIdCardRead(const IdCardData& data);
     void onStationMemoryStarted(int pages);
-    void onStationMemoryRead(bool complete, const ReadoutRecord& readout, const QByteArray& message);
+    void onStationMemoryRead(bool complete, const ReadoutRecord& readout,
+                             const QByteArray& message);
     void onReadingFinished();
     void onSrrPunch(const SrrPunch& punch);
 

@@ -22,7 +22,8 @@ PortSettingsDialog::PortSettingsDialog(EventSettings& eventSettings, UserSetting
     : QDialog(parent), m_eventSettings(eventSettings), m_userSettings(userSettings) {
     setWindowTitle(fromCp1251(lang(kTextCommunicationPort)));
     m_port = new QComboBox(this);
-    for (const std::string& text : listStationPorts(userSettings)) m_port->addItem(fromCp1251(text));
+    for (const std::string& text : listStationPorts(userSettings))
+        m_port->addItem(fromCp1251(text));
     m_usb = new QCheckBox(QStringLiteral("USB (38400)"), this);
     m_usb->setChecked(eventSettings.usbStation != 0);
     m_path = new QLineEdit(this);

@@ -19,7 +19,8 @@ namespace kestrelon::ui {
 class PortSettingsDialog : public QDialog {
     Q_OBJECT
 public:
-    PortSettingsDialog(EventSettings& eventSettings, UserSettings& userSettings, QWidget* parent = nullptr);
+    PortSettingsDialog(EventSettings& eventSettings, UserSettings& userSettings,
+                       QWidget* parent = nullptr);
 
     void accept() override;
 

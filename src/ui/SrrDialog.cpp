@@ -23,7 +23,8 @@ SrrDialog::SrrDialog(CardReadingController& controller, UserSettings& settings, 
     setWindowTitle(QStringLiteral("SRR"));
     m_port = new QComboBox(this);
     for (const std::string& text : listStationPorts(settings)) m_port->addItem(fromCp1251(text));
-    m_port->setCurrentIndex(std::clamp(settings.readInt(kSection, kSrrPortKey, 1), 1, kStationPortCount) - 1);
+    m_port->setCurrentIndex(
+        std::clamp(settings.readInt(kSection, kSrrPortKey, 1), 1, kStationPortCount) - 1);
     m_usb = new QCheckBox(QStringLiteral("USB (38400)"), this);
     m_usb->setChecked(true);
     auto* testButton = new QPushButton(QStringLiteral("Test"), this);

@@ -25,8 +25,8 @@ struct CliRun {
 
 CliRun readCards(const test::TempFolder& folder, const std::string& arguments) {
     const std::string errorFile = folder.path() + "/stderr.txt";
-    const auto r = test::runProcess("timeout 60 " + std::string(KESTRELON_CLI) + " read-cards " + arguments +
-                                    " 2>" + errorFile);
+    const auto r = test::runProcess("timeout 60 " + std::string(KESTRELON_CLI) + " read-cards " +
+                                    arguments + " 2>" + errorFile);
     CliRun run;
     run.status = r.status;
     std::istringstream out(r.out);
@@ -41,32 +41,41 @@ CliRun readCards(const test::TempFolder& folder, const std::string& arguments) {
     return run;
 }
 
-double number(const JsonValue& card, const char* key) { return card.num(key).value_or(-1); }
+double number(const JsonValue& card, const char* key) {
+    return card.num(key).value_or(-1);
+}
 
-std::uint32_t t(const char* text) { return textToTime(text); }
+std::uint32_t t(const char* text) {
+    return textToTime(text);
+}
 // textToTime reads ",01" as tenths divided down; these tests mean hundredths.
-std::uint32_t t(const char* text, std::uint32_t hundredths) { return textToTime(text) + hundredths; }
+std::uint32_t t(const char* text, std::uint32_t hundredths) {
+    return textToTime(text) + hundredths;
+}
 
 }  // namespace
 
 TEST(ReadCardsCli, PrintsEveryCardFamilyAsOneJsonLine) {
     test::TempFolder folder;
-    const std::string cards = folder.write("cards.txt",
-        "si5 36353 bib=17 start=09:58:00 finish=10:40:00 punches=31@10:01:00,32@10:05:30,33@10:09:59\n"
-        "si6 500029 start=09:59:00.50 finish=11:01:02.25 autopunches=70\n"
-        "si6 6123456 start=10:00:00 finish=11:00:00 autopunches=30\n"
-        "si8 2005331 start=10:00:00 finish=11:00:00 autopunches=30\n"
-        "si9 1061511 start=10:00:00 finish=11:00:00 autopunches=50\n"
-        "pcard 4567890 finish=11:00:00.99 autopunches=20\n"
-        "si10 7050892 start=10:00:00.01 finish=14:00:00 autopunches=128\n"
-        "si11 9993810 start=13:00:00 autopunches=3\n");
+    const std::string cards =
+        folder.write("cards.txt",
+                     "si5 36353 bib=17 start=09:58:00 finish=10:40:00 "
+                     "punches=31@10:01:00,32@10:05:30,33@10:09:59\n"
+                     "si6 500029 start=09:59:00.50 finish=11:01:02.25 autopunches=70\n"
+                     "si6 6123456 start=10:00:00 finish=11:00:00 autopunches=30\n"
+                     "si8 2005331 start=10:00:00 finish=11:00:00 autopunches=30\n"
+                     "si9 1061511 start=10:00:00 finish=11:00:00 autopunches=50\n"
+                     "pcard 4567890 finish=11:00:00.99 autopunches=20\n"
+                     "si10 7050892 start=10:00:00.01 finish=14:00:00 autopunches=128\n"
+                     "si11 9993810 start=13:00:00 autopunches=3\n");
     test::SimProcess sim({"--cards", cards, "--gap", "50"});
     const CliRun run = readCards(folder, "--port " + sim.devicePath() + " --usb --count 8");
     EXPECT_EQ(run.status, 0) << run.errors;
     ASSERT_EQ(run.cards.size(), 8u) << run.errors;
-    EXPECT_EQ(run.lines[0],
-              "{\"cardNumber\":36353,\"family\":5,\"cardBib\":17,\"punchCount\":3,\"startTime\":3588000,"
-              "\"finishTime\":3840000,\"punches\":[[31,3606000],[32,3633000],[33,3659900]]}");
+    EXPECT_EQ(
+        run.lines[0],
+        "{\"cardNumber\":36353,\"family\":5,\"cardBib\":17,\"punchCount\":3,\"startTime\":3588000,"
+        "\"finishTime\":3840000,\"punches\":[[31,3606000],[32,3633000],[33,3659900]]}");
     struct Expected {
         int number, family, punchCount;
         std::uint32_t start, finish;
@@ -105,11 +114,13 @@ TEST(ReadCardsCli, PrintsEveryCardFamilyAsOneJsonLine) {
 
 TEST(ReadCardsCli, AppliesTheZeroTimeAndSeveralDays) {
     test::TempFolder folder;
-    const std::string cards = folder.write("cards.txt",
+    const std::string cards = folder.write(
+        "cards.txt",
         "si5 12345 start=11:59:59 finish=00:30:00 punches=31@10:00:30\n"
         "si10 7050892 start=23:40:00 finish=00:20:00 punches=31@23:50:00,32@00:10:00\n");
     test::SimProcess sim({"--cards", cards, "--gap", "50"});
-    const CliRun run = readCards(folder, "--port " + sim.devicePath() + " --count 2 --zero-time 13:00:00 --multi-day");
+    const CliRun run = readCards(
+        folder, "--port " + sim.devicePath() + " --count 2 --zero-time 13:00:00 --multi-day");
     ASSERT_EQ(run.cards.size(), 2u) << run.errors;
     EXPECT_EQ(number(run.cards[0], "startTime"), t("23:59:59"));
     EXPECT_EQ(number(run.cards[0], "finishTime"), t("24:30:00"));
@@ -123,16 +134,16 @@ TEST(ReadCardsCli, AppliesTheZeroTimeAndSeveralDays) {
 TEST(ReadCardsCli, BadStationAnswersNeverGiveAReadout) {
     test::TempFolder folder;
     const std::string cards = folder.write("cards.txt",
-        "si10 7000001 autopunches=20 fault=garbage\n"
-        "si5 200001 autopunches=5\n"
-        "si6 500002 autopunches=70 fault=cut block=2\n"
-        "noise 64\n"
-        "si9 1000003 autopunches=10\n"
-        "si10 7000004 autopunches=128 fault=repeat block=2\n"
-        "si6 500005 autopunches=10 fault=silence block=7\n"
-        "si8 2000006 autopunches=12\n"
-        "si10 7000007 autopunches=30 fault=corrupt block=4\n"
-        "si10 7000008 autopunches=5\n");
+                                           "si10 7000001 autopunches=20 fault=garbage\n"
+                                           "si5 200001 autopunches=5\n"
+                                           "si6 500002 autopunches=70 fault=cut block=2\n"
+                                           "noise 64\n"
+                                           "si9 1000003 autopunches=10\n"
+                                           "si10 7000004 autopunches=128 fault=repeat block=2\n"
+                                           "si6 500005 autopunches=10 fault=silence block=7\n"
+                                           "si8 2000006 autopunches=12\n"
+                                           "si10 7000007 autopunches=30 fault=corrupt block=4\n"
+                                           "si10 7000008 autopunches=5\n");
     // The simulated runner takes a card out once the reader has been quiet for 2.4 s: longer
     // than the reader waits for a silent station (10 tries of 200 ms).
     test::SimProcess sim({"--cards", cards, "--gap", "100", "--abandon", "2400"});
@@ -158,7 +169,8 @@ TEST(ReadCardsCli, SaysWhyWhenThePortOrTheStationFails) {
     test::TempFolder folder;
     const CliRun absent = readCards(folder, "--port /dev/kestrelon-no-such-port");
     EXPECT_EQ(absent.status, 3);
-    EXPECT_NE(absent.errors.find("cannot open /dev/kestrelon-no-such-port: no such device"), std::string::npos);
+    EXPECT_NE(absent.errors.find("cannot open /dev/kestrelon-no-such-port: no such device"),
+              std::string::npos);
 
     test::SimProcess sim({});
     PortOpenResult holder = SerialPortLink::open(sim.devicePath(), 38400);

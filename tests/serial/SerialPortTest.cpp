@@ -49,9 +49,11 @@ TEST(SerialPort, AnotherHolderMakesThePortBusyAndTheListSaysSo) {
     EXPECT_EQ(second.status, PortStatus::Busy);
     EXPECT_EQ(cp1251ToUtf8(listStationPorts(settings)[2]), "COM3:занят");
     holder.link.reset();
-    EXPECT_EQ(SerialPortLink::open(sim.devicePath(), 38400).status, PortStatus::Open) << "free again once closed";
+    EXPECT_EQ(SerialPortLink::open(sim.devicePath(), 38400).status, PortStatus::Open)
+        << "free again once closed";
 
-    EXPECT_EQ(cp1251ToUtf8(portOpenFailureText(3, 16)), "Не могу инициализировать порт COM3, err=16");
+    EXPECT_EQ(cp1251ToUtf8(portOpenFailureText(3, 16)),
+              "Не могу инициализировать порт COM3, err=16");
     PortOpenResult other;
     other.error = 13;
     EXPECT_EQ(portListText(7, other), "COM7:(err13)");

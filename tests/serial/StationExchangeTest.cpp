@@ -52,7 +52,10 @@ TEST(StationExchange, SiCard10With128PunchesReadsWithinWireTimePlus20Percent) {
     test::SimProcess sim({"--cards", cards, "--pace", "--gap", "200"});
     PortOpenResult opened = SerialPortLink::open(sim.devicePath(), 38400);
     ASSERT_TRUE(opened.link);
-    ASSERT_TRUE([&] { StationLink link(*opened.link); return setMasterMode(link); }());
+    ASSERT_TRUE([&] {
+        StationLink link(*opened.link);
+        return setMasterMode(link);
+    }());
     double bestRatio = 1e9;
     for (int run = 0; run < 3; ++run) {
         CountingLink counting(*opened.link);
@@ -64,12 +67,15 @@ TEST(StationExchange, SiCard10With128PunchesReadsWithinWireTimePlus20Percent) {
         const auto done = Clock::now();
         ASSERT_EQ(event.kind, CardEvent::Kind::Readout);
         ASSERT_EQ(event.readout.punchCount, 128);
-        const double elapsedMs = std::chrono::duration<double, std::milli>(done - counting.firstByte).count();
+        const double elapsedMs =
+            std::chrono::duration<double, std::milli>(done - counting.firstByte).count();
         const double wireMs = counting.bytes * 10 * 1000.0 / 38400;
         const double ratio = elapsedMs / wireMs;
         bestRatio = std::min(bestRatio, ratio);
-        std::printf("[ figures  ] SI-card 10, 128 punches, 38400 baud: %zu bytes, wire %.1f ms, read in %.1f ms (%.2f x wire)\n",
-                    counting.bytes, wireMs, elapsedMs, ratio);
+        std::printf(
+            "[ figures  ] SI-card 10, 128 punches, 38400 baud: %zu bytes, wire %.1f ms, read in "
+            "%.1f ms (%.2f x wire)\n",
+            counting.bytes, wireMs, elapsedMs, ratio);
     }
     EXPECT_LE(bestRatio, 1.2);
 }
@@ -101,9 +107,9 @@ TEST(StationExchange, ReadsAStationsBackupMemory) {
 TEST(StationExchange, AnSrrReceiverListsItsStationsAndSendsPunches) {
     test::TempFolder folder;
     const std::string punches = folder.write("srr.txt",
-        "srr 31 8110297 15:29:14.72 siac\n"
-        "srr 32 46283 15:30:00.00\n"
-        "srr 33 1715004 15:31:00.50\n");
+                                             "srr 31 8110297 15:29:14.72 siac\n"
+                                             "srr 32 46283 15:30:00.00\n"
+                                             "srr 33 1715004 15:31:00.50\n");
     test::SimProcess sim({"--cards", punches, "--srr", "--gap", "50"});
     PortOpenResult opened = SerialPortLink::open(sim.devicePath(), 38400);
     ASSERT_TRUE(opened.link);

@@ -44,7 +44,8 @@ public:
 
 private:
     void blanks() {
-        while (m_pos < m_text.size() && std::isspace(static_cast<unsigned char>(m_text[m_pos]))) ++m_pos;
+        while (m_pos < m_text.size() && std::isspace(static_cast<unsigned char>(m_text[m_pos])))
+            ++m_pos;
     }
     bool literal(const char* word) {
         const std::string w(word);
@@ -62,10 +63,13 @@ private:
             }
             if (c == '\\' && ++m_pos < m_text.size()) {
                 c = m_text[m_pos];
-                if (c == 'n') c = '\n';
-                else if (c == 't') c = '\t';
+                if (c == 'n')
+                    c = '\n';
+                else if (c == 't')
+                    c = '\t';
                 else if (c == 'u') {  // only the ASCII range matters here
-                    c = static_cast<char>(std::strtol(m_text.substr(m_pos + 1, 4).c_str(), nullptr, 16));
+                    c = static_cast<char>(
+                        std::strtol(m_text.substr(m_pos + 1, 4).c_str(), nullptr, 16));
                     m_pos += 4;
                 }
             }

@@ -34,7 +34,9 @@ public:
     bool interrupted() const override { return m_interrupted; }
 
     // Bytes that arrive without being asked for: insertion messages, noise.
-    void push(const std::vector<std::uint8_t>& bytes) { m_incoming.insert(m_incoming.end(), bytes.begin(), bytes.end()); }
+    void push(const std::vector<std::uint8_t>& bytes) {
+        m_incoming.insert(m_incoming.end(), bytes.begin(), bytes.end());
+    }
     void insert(const sim::CardSpec& card) { push(m_model.insert(card)); }
 
     const std::vector<std::uint8_t>& written() const { return m_written; }

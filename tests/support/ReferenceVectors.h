@@ -18,7 +18,8 @@ namespace kestrelon::test {
 inline std::vector<std::uint8_t> hexBytes(const std::string& hex) {
     std::vector<std::uint8_t> out;
     for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
-        out.push_back(static_cast<std::uint8_t>(std::strtol(hex.substr(i, 2).c_str(), nullptr, 16)));
+        out.push_back(
+            static_cast<std::uint8_t>(std::strtol(hex.substr(i, 2).c_str(), nullptr, 16)));
     }
     return out;
 }
@@ -27,7 +28,8 @@ inline std::vector<std::uint8_t> hexBytes(const std::string& hex) {
 inline std::vector<JsonValue> referenceVectors(const std::string& kind) {
     static const std::shared_ptr<JsonValue> all = [] {
         const char* source = std::getenv("KESTRELON_SOURCE_DIR");
-        std::ifstream in(std::string(source ? source : ".") + "/../../shared/reference/si-vectors.json");
+        std::ifstream in(std::string(source ? source : ".") +
+                         "/../../shared/reference/si-vectors.json");
         if (!in) return std::shared_ptr<JsonValue>();
         std::stringstream text;
         text << in.rdbuf();

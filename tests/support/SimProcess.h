@@ -79,7 +79,8 @@ public:
     }
     // Waits until the output holds `text` (counted `times` times).
     bool waitFor(const std::string& text, int timeoutMs, int times = 1) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         while (occurrences(text) < times) {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                 deadline - std::chrono::steady_clock::now());
@@ -105,7 +106,9 @@ public:
 private:
     int occurrences(const std::string& text) const {
         int n = 0;
-        for (auto at = m_output.find(text); at != std::string::npos; at = m_output.find(text, at + 1)) ++n;
+        for (auto at = m_output.find(text); at != std::string::npos;
+             at = m_output.find(text, at + 1))
+            ++n;
         return n;
     }
     // Reads what is there, waiting up to ms for something; false when the simulator has ended.

@@ -11,7 +11,9 @@ using kestrelon::test::hexBytes;
 
 namespace {
 
-std::uint32_t t(const char* text) { return textToTime(text); }
+std::uint32_t t(const char* text) {
+    return textToTime(text);
+}
 
 // An SI-card 5 image with card number bytes, series and the start and finish fields (seconds
 // within the half day; 0xEEEE for none).
@@ -29,12 +31,17 @@ SiCard5Memory siCard5(std::uint16_t low, std::uint8_t series, unsigned start = 0
     return m;
 }
 
-unsigned seconds(const char* text) { return t(text) / 100; }
+unsigned seconds(const char* text) {
+    return t(text) / 100;
+}
 
 }  // namespace
 
 TEST(SiCard5, NumbersBySeriesWithSeriesOneAddingNothing) {
-    struct Case { std::uint8_t series; std::int32_t number; };
+    struct Case {
+        std::uint8_t series;
+        std::int32_t number;
+    };
     const Case cases[] = {{0, 36353}, {1, 36353}, {2, 236353}, {3, 336353}, {4, 436353}};
     for (const auto& c : cases) {
         EXPECT_EQ(decodeSiCard5(siCard5(36353, c.series), 0).cardNumber, c.number) << int(c.series);
@@ -50,11 +57,14 @@ TEST(SiCard5, PlacesHalfDayTimesByTheZeroTime) {
     };
     const Case cases[] = {
         {"13:00:00", seconds("11:59:59"), seconds("00:30:00"), "23:59:59", "24:30:00"},
-        {"00:00:00", seconds("10:00:00"), seconds("01:00:00"), "10:00:00", "13:00:00"},  // after the start
+        {"00:00:00", seconds("10:00:00"), seconds("01:00:00"), "10:00:00",
+         "13:00:00"},  // after the start
         {"09:00:00", seconds("10:00:00"), seconds("10:45:00"), "10:00:00", "10:45:00"},
         {"13:00:00", 0xEEEE, seconds("01:10:00"), "00:00:00", "13:10:00"},  // no start
-        {"13:00:00", seconds("01:00:00"), 0xEEEE, "13:00:00", "00:00:00"},  // a missing finish stays missing
-        {"00:00:00", seconds("11:00:00"), 0, "11:00:00", "12:00:00"},        // 00:00:00 is a time, not none
+        {"13:00:00", seconds("01:00:00"), 0xEEEE, "13:00:00",
+         "00:00:00"},  // a missing finish stays missing
+        {"00:00:00", seconds("11:00:00"), 0, "11:00:00",
+         "12:00:00"},  // 00:00:00 is a time, not none
     };
     for (const auto& c : cases) {
         const ReadoutRecord r = decodeSiCard5(siCard5(1, 1, c.start, c.finish), t(c.zero));
@@ -81,15 +91,20 @@ TEST(MultiDay, RollsOverOnlyWhatWentBackwards) {
     const Case cases[] = {
         {{"23:50:00", "00:10:00"}, "00:20:00", {"23:50:00", "24:10:00"}, "24:20:00"},
         {{"10:00:00", "11:00:00"}, "12:00:00", {"10:00:00", "11:00:00"}, "12:00:00"},
-        {{"23:50:00", "00:10:00"}, "00:00:00", {"23:50:00", "24:10:00"}, "00:00:00"},  // missing stays
-        {{"23:50:00"}, "00:20:00", {"23:50:00"}, "00:20:00"},                         // one punch: nothing
+        {{"23:50:00", "00:10:00"},
+         "00:00:00",
+         {"23:50:00", "24:10:00"},
+         "00:00:00"},                                          // missing stays
+        {{"23:50:00"}, "00:20:00", {"23:50:00"}, "00:20:00"},  // one punch: nothing
     };
     for (const auto& c : cases) {
         ReadoutRecord r{};
-        for (std::size_t i = 0; i < c.punches.size(); ++i) r.punches[i] = Punch{31, {}, t(c.punches[i])};
+        for (std::size_t i = 0; i < c.punches.size(); ++i)
+            r.punches[i] = Punch{31, {}, t(c.punches[i])};
         r.finishTime = t(c.finish);
         applyMultiDayRollover(r, static_cast<int>(c.punches.size()));
-        for (std::size_t i = 0; i < c.expected.size(); ++i) EXPECT_EQ(r.punches[i].time, t(c.expected[i])) << i;
+        for (std::size_t i = 0; i < c.expected.size(); ++i)
+            EXPECT_EQ(r.punches[i].time, t(c.expected[i])) << i;
         EXPECT_EQ(r.finishTime, t(c.expectedFinish)) << c.finish;
     }
 }
@@ -114,7 +129,8 @@ bool imageFromBlocks(const JsonValue& v, const std::vector<int>& order, CardMemo
     if (bytes.size() != order.size() * kCardBlockSize) return false;
     image.fill(0xEE);
     for (std::size_t i = 0; i < order.size(); ++i) {
-        std::copy_n(bytes.begin() + i * kCardBlockSize, kCardBlockSize, image.begin() + order[i] * kCardBlockSize);
+        std::copy_n(bytes.begin() + i * kCardBlockSize, kCardBlockSize,
+                    image.begin() + order[i] * kCardBlockSize);
     }
     return true;
 }
@@ -129,20 +145,23 @@ std::vector<int> listedBlocks(const std::string& notes) {
 }
 
 // sportident.js reports raw seconds within the half day: it ignores the afternoon bit.
-std::uint32_t halfDay(std::uint32_t time) { return time % kHalfDay; }
+std::uint32_t halfDay(std::uint32_t time) {
+    return time % kHalfDay;
+}
 std::uint32_t halfDaySeconds(const JsonValue& v, const char* key) {
     return static_cast<std::uint32_t>(v.num(key).value_or(0) * 100) % kHalfDay;
 }
 
-void expectPunchesInSeconds(const ReadoutRecord& r, const JsonValue& expected, const std::string& id,
-                            bool siCard5) {
+void expectPunchesInSeconds(const ReadoutRecord& r, const JsonValue& expected,
+                            const std::string& id, bool siCard5) {
     const JsonValue* punches = expected.get("punches");
     ASSERT_TRUE(punches) << id;
     for (std::size_t i = 0; i < punches->items.size(); ++i) {
         EXPECT_EQ(r.punches[i].code, *punches->items[i].num("code")) << id << " punch " << i;
         // Punches 31..36 of an SI-card 5 have no time on the card; that reader invents one.
         if (siCard5 && i >= 30) continue;
-        EXPECT_EQ(halfDay(r.punches[i].time), halfDaySeconds(punches->items[i], "time_s")) << id << " punch " << i;
+        EXPECT_EQ(halfDay(r.punches[i].time), halfDaySeconds(punches->items[i], "time_s"))
+            << id << " punch " << i;
     }
 }
 
@@ -174,7 +193,8 @@ TEST(ReferenceImages, SportidentJsCardsDecodeAlike) {
             if (id.find("-pcard-") != std::string::npos) image[0x18] = kSeriesPCard;
             r = decodeSiCard8Plus(image, false);
         }
-        if (id.find("partial") != std::string::npos) continue;  // blocks the reader needs are missing
+        if (id.find("partial") != std::string::npos)
+            continue;  // blocks the reader needs are missing
         EXPECT_EQ(r.cardNumber, *expected.num("card_number")) << id;
         EXPECT_EQ(r.punchCount, *expected.num("punch_count")) << id;
         EXPECT_EQ(halfDay(r.startTime), halfDaySeconds(expected, "start_time_s")) << id;
@@ -187,8 +207,9 @@ TEST(ReferenceImages, SportidentJsCardsDecodeAlike) {
 
 TEST(ReferenceImages, GecoSiSiCard5KeepsSeriesOneAndTheZeroTimeRules) {
     const auto vectors = test::referenceVectors("memory-image");
-    const auto it = std::find_if(vectors.begin(), vectors.end(),
-                                 [](const JsonValue& v) { return v.str("id") == "memory-gecosi-si5-36353"; });
+    const auto it = std::find_if(vectors.begin(), vectors.end(), [](const JsonValue& v) {
+        return v.str("id") == "memory-gecosi-si5-36353";
+    });
     if (it == vectors.end()) GTEST_SKIP() << "reference vectors not available";
     SiCard5Memory m{};
     const auto bytes = hexBytes(it->str("bytes_hex"));

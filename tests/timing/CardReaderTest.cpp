@@ -14,7 +14,9 @@ using sim::SimFamily;
 
 namespace {
 
-std::uint32_t t(const char* text) { return textToTime(text); }
+std::uint32_t t(const char* text) {
+    return textToTime(text);
+}
 
 CardSpec card(SimFamily family, std::uint32_t number, int punches, std::uint32_t start = 0,
               std::uint32_t finish = 0) {
@@ -24,7 +26,8 @@ CardSpec card(SimFamily family, std::uint32_t number, int punches, std::uint32_t
     c.start = start;
     c.finish = finish;
     for (int i = 0; i < punches; ++i) {
-        c.punches.push_back({static_cast<std::uint8_t>(31 + i % 200), t("10:00:00") + (i + 1) * 3000u});
+        c.punches.push_back(
+            {static_cast<std::uint8_t>(31 + i % 200), t("10:00:00") + (i + 1) * 3000u});
     }
     return c;
 }
@@ -70,18 +73,25 @@ TEST_F(CardReaderTest, ReadsEveryFamilyAndAcknowledges) {
         std::size_t stored;
     };
     const Case cases[] = {
-        {card(SimFamily::SiCard5, 36353, 30, t("09:58:00"), t("10:40:00")), CardFamily::SiCard5, 30, 30},
-        {card(SimFamily::SiCard6, 500029, 40, t("09:59:00,50"), t("11:01:02,25")), CardFamily::SiCard6, 40, 40},
-        {card(SimFamily::SiCard6, 6123456, 30, t("10:00:00"), t("11:00:00")), CardFamily::SiCard6Long, 25, 25},
-        {card(SimFamily::SiCard8, 2005331, 30, t("10:00:00"), t("11:00:00")), CardFamily::SiCard8Plus, 30, 30},
-        {card(SimFamily::SiCard9, 1061511, 50, t("10:00:00"), t("11:00:00")), CardFamily::SiCard8Plus, 50, 50},
+        {card(SimFamily::SiCard5, 36353, 30, t("09:58:00"), t("10:40:00")), CardFamily::SiCard5, 30,
+         30},
+        {card(SimFamily::SiCard6, 500029, 40, t("09:59:00,50"), t("11:01:02,25")),
+         CardFamily::SiCard6, 40, 40},
+        {card(SimFamily::SiCard6, 6123456, 30, t("10:00:00"), t("11:00:00")),
+         CardFamily::SiCard6Long, 25, 25},
+        {card(SimFamily::SiCard8, 2005331, 30, t("10:00:00"), t("11:00:00")),
+         CardFamily::SiCard8Plus, 30, 30},
+        {card(SimFamily::SiCard9, 1061511, 50, t("10:00:00"), t("11:00:00")),
+         CardFamily::SiCard8Plus, 50, 50},
         {card(SimFamily::PCard, 4567890, 20, 0, t("11:00:00,99")), CardFamily::SiCard8Plus, 20, 20},
-        {card(SimFamily::SiCard10, 7050892, 128, t("10:00:00,01"), t("14:00:00")), CardFamily::SiCard8Plus, 128, 128},
+        {card(SimFamily::SiCard10, 7050892, 128, t("10:00:00,01"), t("14:00:00")),
+         CardFamily::SiCard8Plus, 128, 128},
         {card(SimFamily::SiCard11, 9993810, 3, t("13:00:00"), 0), CardFamily::SiCard8Plus, 3, 3},
     };
     int acknowledged = 0;
     for (const auto& c : cases) {
-        SCOPED_TRACE(sim::familyName(c.spec.family) + std::string(" ") + std::to_string(c.spec.number));
+        SCOPED_TRACE(sim::familyName(c.spec.family) + std::string(" ") +
+                     std::to_string(c.spec.number));
         const CardEvent e = readInserted(c.spec);
         ASSERT_EQ(e.kind, CardEvent::Kind::Readout);
         EXPECT_EQ(e.family, c.family);
@@ -171,19 +181,20 @@ TEST_F(CardReaderTest, BadAnswersLeaveTheCardUnacknowledgedAndTheNextOneReads) {
         int block;  // -1: the second block asked for
     };
     const Case cases[] = {
-        {SimFamily::SiCard5, Fault::Garbage, -1}, {SimFamily::SiCard5, Fault::CutShort, -1},
-        {SimFamily::SiCard5, Fault::Silence, -1}, {SimFamily::SiCard5, Fault::Corrupt, -1},
-        {SimFamily::SiCard6, Fault::Garbage, -1}, {SimFamily::SiCard6, Fault::CutShort, -1},
-        {SimFamily::SiCard6, Fault::Repeat, 0},   {SimFamily::SiCard6, Fault::Silence, 7},
-        {SimFamily::SiCard6, Fault::Corrupt, 2},  {SimFamily::SiCard10, Fault::Garbage, -1},
+        {SimFamily::SiCard5, Fault::Garbage, -1},  {SimFamily::SiCard5, Fault::CutShort, -1},
+        {SimFamily::SiCard5, Fault::Silence, -1},  {SimFamily::SiCard5, Fault::Corrupt, -1},
+        {SimFamily::SiCard6, Fault::Garbage, -1},  {SimFamily::SiCard6, Fault::CutShort, -1},
+        {SimFamily::SiCard6, Fault::Repeat, 0},    {SimFamily::SiCard6, Fault::Silence, 7},
+        {SimFamily::SiCard6, Fault::Corrupt, 2},   {SimFamily::SiCard10, Fault::Garbage, -1},
         {SimFamily::SiCard10, Fault::CutShort, 0}, {SimFamily::SiCard10, Fault::Repeat, 3},
-        {SimFamily::SiCard10, Fault::Silence, 5}, {SimFamily::SiCard10, Fault::Corrupt, 3},
-        {SimFamily::SiCard8, Fault::Silence, 1},  {SimFamily::SiCard9, Fault::Garbage, 1},
+        {SimFamily::SiCard10, Fault::Silence, 5},  {SimFamily::SiCard10, Fault::Corrupt, 3},
+        {SimFamily::SiCard8, Fault::Silence, 1},   {SimFamily::SiCard9, Fault::Garbage, 1},
     };
     int number = 600000;
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(sim::familyName(c.family)) + " fault " + std::to_string(static_cast<int>(c.fault)) +
-                     " block " + std::to_string(c.block));
+        SCOPED_TRACE(std::string(sim::familyName(c.family)) + " fault " +
+                     std::to_string(static_cast<int>(c.fault)) + " block " +
+                     std::to_string(c.block));
         CardSpec bad = card(c.family, ++number, 100, t("10:00:00"), t("11:00:00"));
         bad.fault = c.fault;
         bad.faultBlock = c.block;

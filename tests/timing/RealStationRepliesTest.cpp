@@ -52,7 +52,8 @@ private:
 };
 
 // Frames of every vector whose id starts with `prefix`, by block number.
-std::map<int, Bytes> capturedBlocks(const std::vector<JsonValue>& vectors, const std::string& number) {
+std::map<int, Bytes> capturedBlocks(const std::vector<JsonValue>& vectors,
+                                    const std::string& number) {
     std::map<int, Bytes> blocks;
     for (const JsonValue& v : vectors) {
         const std::string id = v.str("id");
@@ -63,7 +64,8 @@ std::map<int, Bytes> capturedBlocks(const std::vector<JsonValue>& vectors, const
         for (std::size_t at = 0; at < stream.size();) {
             const FrameParse p = parseExtendedFrame(std::span(stream).subspan(at));
             if (p.status != ParseStatus::Complete) break;
-            if (p.frame.command == 0xEF) blocks[p.frame.data[2]] = Bytes(stream.begin() + at, stream.begin() + at + p.used);
+            if (p.frame.command == 0xEF)
+                blocks[p.frame.data[2]] = Bytes(stream.begin() + at, stream.begin() + at + p.used);
             at += p.used;
         }
     }
@@ -78,7 +80,8 @@ Bytes emptyBlock(int block) {
 }
 
 Bytes insertionMessage(const Bytes& block0) {
-    const Bytes data{0x00, 0x01, block0[6 + 0x18], block0[6 + 0x19], block0[6 + 0x1A], block0[6 + 0x1B]};
+    const Bytes data{
+        0x00, 0x01, block0[6 + 0x18], block0[6 + 0x19], block0[6 + 0x1A], block0[6 + 0x1B]};
     return extendedFrame(0xE8, data);
 }
 
@@ -91,9 +94,15 @@ std::uint32_t hundredths(const JsonValue& v, const char* key) {
 TEST(RealStationReplies, SiCard8To11ReadoutsDecodeAsTheCapturesSay) {
     const auto vectors = test::referenceVectors("frame");
     if (vectors.empty()) GTEST_SKIP() << "reference vectors not available";
-    struct Case { const char* number; int blocks; bool timesOfDay; };
-    // SI-card 11's punches were made on different days; that reader adds days, we keep the time of day.
-    const Case cases[] = {{"2005331", 2, true}, {"1061511", 2, true}, {"7773810", 8, true}, {"9993810", 8, false}};
+    struct Case {
+        const char* number;
+        int blocks;
+        bool timesOfDay;
+    };
+    // SI-card 11's punches were made on different days; that reader adds days, we keep the time of
+    // day.
+    const Case cases[] = {
+        {"2005331", 2, true}, {"1061511", 2, true}, {"7773810", 8, true}, {"9993810", 8, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.number);
         std::map<int, Bytes> blocks = capturedBlocks(vectors, c.number);
@@ -101,7 +110,8 @@ TEST(RealStationReplies, SiCard8To11ReadoutsDecodeAsTheCapturesSay) {
         for (int b = 1; b < c.blocks; ++b) blocks.try_emplace(b, emptyBlock(b));
         const JsonValue* expected = nullptr;
         for (const JsonValue& v : vectors) {
-            if (v.str("id").find("readout-" + std::string(c.number)) != std::string::npos) expected = v.get("expected");
+            if (v.str("id").find("readout-" + std::string(c.number)) != std::string::npos)
+                expected = v.get("expected");
         }
         ASSERT_TRUE(expected);
         CapturedStation station(blocks);
@@ -122,7 +132,8 @@ TEST(RealStationReplies, SiCard8To11ReadoutsDecodeAsTheCapturesSay) {
         ASSERT_TRUE(punches);
         for (const auto& [index, punch] : punches->fields) {
             const int i = std::stoi(index);
-            EXPECT_EQ(r.punches[i].code, *punch.num("code") - (*punch.num("code") >= 256 ? 256 : 0)) << i;
+            EXPECT_EQ(r.punches[i].code, *punch.num("code") - (*punch.num("code") >= 256 ? 256 : 0))
+                << i;
             const std::uint32_t time = hundredths(punch, "time_ms");
             EXPECT_EQ(r.punches[i].time, c.timesOfDay ? time : time % kDayLength) << i;
         }
@@ -134,7 +145,8 @@ TEST(RealStationReplies, SiCard8To11ReadoutsDecodeAsTheCapturesSay) {
 TEST(RealStationReplies, SiCard6BlocksDecodeAsTheCapturesSay) {
     const auto vectors = test::referenceVectors("frame");
     if (vectors.empty()) GTEST_SKIP() << "reference vectors not available";
-    for (const char* prefix : {"frame-gecosi-si6-readout-821003", "frame-gecosi-si6-192punch-readout-821003"}) {
+    for (const char* prefix :
+         {"frame-gecosi-si6-readout-821003", "frame-gecosi-si6-192punch-readout-821003"}) {
         SCOPED_TRACE(prefix);
         CardMemory image{};
         image.fill(0xEE);
@@ -149,7 +161,8 @@ TEST(RealStationReplies, SiCard6BlocksDecodeAsTheCapturesSay) {
             for (std::size_t at = 0; at < stream.size();) {
                 const FrameParse p = parseExtendedFrame(std::span(stream).subspan(at));
                 ASSERT_EQ(p.status, ParseStatus::Complete);
-                std::copy(p.frame.data.begin() + 3, p.frame.data.end(), image.begin() + p.frame.data[2] * kCardBlockSize);
+                std::copy(p.frame.data.begin() + 3, p.frame.data.end(),
+                          image.begin() + p.frame.data[2] * kCardBlockSize);
                 at += p.used;
             }
         }

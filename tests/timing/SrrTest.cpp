@@ -4,8 +4,8 @@
 #include "StationModel.h"
 #include "core/Competition.h"
 #include "core/TimeText.h"
-#include "support/ReferenceVectors.h"
 #include "support/ModelLink.h"
+#include "support/ReferenceVectors.h"
 #include "support/ScriptedOperator.h"
 #include "timing/Srr.h"
 
@@ -35,15 +35,16 @@ TEST(SrrRecord, DecodesCardNumbersAndTimesByPosition) {
         std::uint32_t cardNumber, matchNumber;
     };
     const Case cases[] = {
-        {46283, false, 46283, 46283},              // SI-card 5 numbering
+        {46283, false, 46283, 46283},  // SI-card 5 numbering
         {416534, false, 416534, 416534},
-        {1715004, false, 1715004, 1715004},         // SI2 above 9: the whole 32-bit value
-        {8110297, true, 0x0F7BC0D9, 8110297},       // SI3 15: matched by the low 24 bits
+        {1715004, false, 1715004, 1715004},    // SI2 above 9: the whole 32-bit value
+        {8110297, true, 0x0F7BC0D9, 8110297},  // SI3 15: matched by the low 24 bits
     };
     for (const auto& c : cases) {
         const Bytes frame = punchFrame(0x012F, c.card, "15:29:14,72", c.siac);
         ASSERT_EQ(frame.size(), kSrrRecordSize);
-        const SrrPunch p = decodeSrrRecord(std::span<const std::uint8_t, kSrrRecordSize>(frame.data(), kSrrRecordSize));
+        const SrrPunch p = decodeSrrRecord(
+            std::span<const std::uint8_t, kSrrRecordSize>(frame.data(), kSrrRecordSize));
         EXPECT_EQ(p.stationCode, 0x012F);
         EXPECT_EQ(p.cardNumber, c.cardNumber) << c.card;
         EXPECT_EQ(p.matchNumber, c.matchNumber) << c.card;
@@ -59,12 +60,15 @@ TEST(SrrRecord, AgreesWithOtherReadersRecords) {
         const Bytes bytes = test::hexBytes(v.str("bytes_hex"));
         const test::JsonValue& e = *v.get("expected");
         if (bytes.size() != kSrrRecordSize || !e.num("card_number")) continue;
-        const SrrPunch p = decodeSrrRecord(std::span<const std::uint8_t, kSrrRecordSize>(bytes.data(), kSrrRecordSize));
+        const SrrPunch p = decodeSrrRecord(
+            std::span<const std::uint8_t, kSrrRecordSize>(bytes.data(), kSrrRecordSize));
         EXPECT_EQ(p.matchNumber, *e.num("card_number")) << v.str("id");
         EXPECT_EQ(p.stationCode & 0xFF, *e.num("station_code")) << v.str("id");
         const std::string time = e.str("time");
-        if (time.size() >= 11 && time[2] == ':') {  // "HH:MM:SS.ffffff": to the hundredth, rounded down
-            EXPECT_EQ(p.time, textToTime(time.substr(0, 8)) + std::stoi(time.substr(9, 2))) << v.str("id");
+        if (time.size() >= 11 &&
+            time[2] == ':') {  // "HH:MM:SS.ffffff": to the hundredth, rounded down
+            EXPECT_EQ(p.time, textToTime(time.substr(0, 8)) + std::stoi(time.substr(9, 2)))
+                << v.str("id");
         }
         ++checked;
     }

@@ -18,16 +18,20 @@ Bytes join(const Bytes& a, const Bytes& b) {
 }  // namespace
 
 TEST(StationCrc, GivesThePublishedExamples) {
-    struct Case { Bytes body; std::uint16_t crc; };
+    struct Case {
+        Bytes body;
+        std::uint16_t crc;
+    };
     const Case cases[] = {
         {{0xA6, 0x00}, 0xA600},              // two bytes are their own CRC
         {{0x83, 0x02, 0x74, 0x01}, 0x0414},  // even length: a zero word closes
         {{0xF9, 0x01, 0x02}, 0x140A},        // odd length: the last byte is the high half
         {{0x83, 0x02, 0x1C, 0x07}, 0x7406},
         {{}, 0x0000},
-        {{0x42}, 0x0000},                    // fewer than two bytes
+        {{0x42}, 0x0000},  // fewer than two bytes
     };
-    for (const auto& c : cases) EXPECT_EQ(stationCrc(c.body), c.crc) << testing::PrintToString(c.body);
+    for (const auto& c : cases)
+        EXPECT_EQ(stationCrc(c.body), c.crc) << testing::PrintToString(c.body);
 }
 
 TEST(StationCrc, AgreesWithOtherReadersVectors) {
@@ -57,13 +61,15 @@ TEST(ExtendedFrame, ParsesWholeSplitDoubledCutAndBroken) {
     EXPECT_EQ(whole.frame.data, data);
 
     for (std::size_t cut = 1; cut < frame.size(); ++cut) {
-        EXPECT_EQ(parseExtendedFrame(std::span(frame).first(cut)).status, ParseStatus::Incomplete) << cut;
+        EXPECT_EQ(parseExtendedFrame(std::span(frame).first(cut)).status, ParseStatus::Incomplete)
+            << cut;
     }
 
     const Bytes doubled = join(frame, frame);
     const FrameParse first = parseExtendedFrame(doubled);
     EXPECT_EQ(first.used, frame.size());
-    EXPECT_EQ(parseExtendedFrame(std::span(doubled).subspan(first.used)).status, ParseStatus::Complete);
+    EXPECT_EQ(parseExtendedFrame(std::span(doubled).subspan(first.used)).status,
+              ParseStatus::Complete);
 
     Bytes badCrc = frame;
     badCrc[badCrc.size() - 2] ^= 1;
@@ -79,7 +85,8 @@ TEST(ExtendedFrame, ParsesWholeSplitDoubledCutAndBroken) {
 TEST(LegacyFrame, EscapesControlBytesAndEndsAtTheFirstPlainEtx) {
     const Bytes data{0x03, 0x10, 0x02, 0x20, 0x15};
     const Bytes frame = legacyFrame(0x61, data);
-    EXPECT_EQ(frame, (Bytes{0x02, 0x61, 0x10, 0x03, 0x10, 0x10, 0x10, 0x02, 0x20, 0x10, 0x15, 0x03}));
+    EXPECT_EQ(frame,
+              (Bytes{0x02, 0x61, 0x10, 0x03, 0x10, 0x10, 0x10, 0x02, 0x20, 0x10, 0x15, 0x03}));
     const FrameParse p = parseLegacyFrame(join(frame, {0x02, 0x46}));
     ASSERT_EQ(p.status, ParseStatus::Complete);
     EXPECT_EQ(p.used, frame.size());
@@ -116,7 +123,8 @@ TEST(StationFrame, AcceptsExactlyTheValidFramesOfOtherReaders) {
         const test::JsonValue& expected = *v.get("expected");
         const bool hasValid = expected.get("valid") != nullptr;
         const test::JsonValue* crcValid = expected.get("crc_valid");
-        if (bytes.size() < 6 || (bytes[0] != 0x02 && bytes[0] != 0xFF)) continue;  // parameters only
+        if (bytes.size() < 6 || (bytes[0] != 0x02 && bytes[0] != 0xFF))
+            continue;  // parameters only
         // They are all extended-protocol frames, some with a wake-up byte first.
         bool allGood = true;
         for (std::size_t at = bytes[0] == kWakeUp ? 1 : 0; at < bytes.size() && allGood;) {
@@ -124,7 +132,8 @@ TEST(StationFrame, AcceptsExactlyTheValidFramesOfOtherReaders) {
             allGood = p.status == ParseStatus::Complete;
             at += p.used;
         }
-        const bool shouldParse = hasValid ? expected.get("valid")->boolean : !crcValid || crcValid->boolean;
+        const bool shouldParse =
+            hasValid ? expected.get("valid")->boolean : !crcValid || crcValid->boolean;
         EXPECT_EQ(allGood, shouldParse) << v.str("id");
         ++checked;
     }

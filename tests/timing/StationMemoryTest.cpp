@@ -17,7 +17,8 @@ std::vector<sim::BackupRecord> records(int count) {
     for (int i = 0; i < count; ++i) {
         // SI-card 5, 6 and 10 numbers in turn, times across noon.
         const std::uint32_t cards[] = {36353u + i, 500000u + i, 7050800u + i};
-        out.push_back({cards[i % 3], textToTime("11:50:00") + static_cast<std::uint32_t>(i) * 3037u});
+        out.push_back(
+            {cards[i % 3], textToTime("11:50:00") + static_cast<std::uint32_t>(i) * 3037u});
     }
     return out;
 }
@@ -55,7 +56,8 @@ TEST(StationMemory, ReadsSixAndEightByteRecordsPageByPage) {
         StationLink link(device);
         int pages = 0;
         std::vector<int> seen;
-        const auto result = readStationMemory(link, {[&](int n) { pages = n; }, [&](int p) { seen.push_back(p); }});
+        const auto result =
+            readStationMemory(link, {[&](int n) { pages = n; }, [&](int p) { seen.push_back(p); }});
         ASSERT_EQ(result.status, StationMemoryResult::Status::Read) << cp1251ToUtf8(result.message);
         EXPECT_EQ(pages, 3);  // 45 / 20 + 1 and 45 / 16 + 1
         EXPECT_EQ(seen, (std::vector<int>{0, 1, 2}));
@@ -69,7 +71,8 @@ TEST(StationMemory, ReadsSixAndEightByteRecordsPageByPage) {
             const std::uint32_t time = config.backup[i].time;
             EXPECT_EQ(r.punches[i].time, eightBytes ? time : time - time % 100) << i;
         }
-        EXPECT_NE(cp1251ToUtf8(result.message).find("Nchip=31, oтметок:45, nn=45"), std::string::npos);
+        EXPECT_NE(cp1251ToUtf8(result.message).find("Nchip=31, oтметок:45, nn=45"),
+                  std::string::npos);
     }
 }
 
@@ -91,9 +94,9 @@ TEST(StationMemory, BrokenPagesEndTheReadingWithTheirMessage) {
         const char* message;
     };
     const Case cases[] = {
-        {{0x15}, "2:ii=15"},                                  // refused ten times
-        {{0x41}, "2:ii=41"},                                  // not an answer at all
-        {{0x02, 0x81, 0x05, 0, 1, 0, 1, 0}, "Не 0x03!"},      // cut short
+        {{0x15}, "2:ii=15"},                              // refused ten times
+        {{0x41}, "2:ii=41"},                              // not an answer at all
+        {{0x02, 0x81, 0x05, 0, 1, 0, 1, 0}, "Не 0x03!"},  // cut short
     };
     for (const auto& c : cases) {
         sim::StationConfig config;

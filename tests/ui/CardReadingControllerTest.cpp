@@ -1,13 +1,13 @@
 // The card-reading commands against the station simulator: readouts, ID cards, station memory
 // and SRR punches filed on the user-interface thread; stopping and closing never hang.
+#include <pty.h>
+#include <unistd.h>
 #include <QAction>
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <QtTest>
-#include <pty.h>
-#include <unistd.h>
 #include <deque>
 
 #include "core/Cp1251.h"
@@ -28,7 +28,8 @@ namespace {
 // The shared recording operator, with answers for input boxes.
 class RecordingOperator : public test::RecordingOperator {
 public:
-    std::optional<std::string> inputText(std::string_view, std::string_view, std::string_view) override {
+    std::optional<std::string> inputText(std::string_view, std::string_view,
+                                         std::string_view) override {
         if (inputs.empty()) return std::nullopt;
         std::string a = inputs.front();
         inputs.pop_front();
@@ -68,7 +69,8 @@ private Q_SLOTS:
 
     void readsCardsIntoTheReadoutsTable() {
         test::TempFolder folder;
-        const std::string cards = folder.write("cards.txt",
+        const std::string cards = folder.write(
+            "cards.txt",
             "si10 7050892 autopunches=3\nsi5 36353 autopunches=2\nsi10 7050892 autopunches=9\n");
         test::SimProcess sim({"--cards", cards, "--gap", "50"});
         Bench b(sim.devicePath());
@@ -118,7 +120,8 @@ private Q_SLOTS:
 
     void idCardModeRegistersARunner() {
         test::TempFolder folder;
-        const std::string cards = folder.write("cards.txt",
+        const std::string cards = folder.write(
+            "cards.txt",
             "si6 500123 eng=\"Petrov Petr\" rus=\"Петров Пётр\" club=\"Лесовик\" born=1990\n");
         test::SimProcess sim({"--cards", cards});
         Bench b(sim.devicePath());
@@ -129,14 +132,16 @@ private Q_SLOTS:
         const RunnerRecord& runner = b.document.competition().runners[0];
         QCOMPARE(runner.bib, 77);
         QCOMPARE(runner.birthYear, 1990);
-        QCOMPARE(QString::fromStdString(cp1251ToUtf8(fieldText(runner.name))), QStringLiteral("Петров Пётр"));
+        QCOMPARE(QString::fromStdString(cp1251ToUtf8(fieldText(runner.name))),
+                 QStringLiteral("Петров Пётр"));
         QVERIFY(b.op.saw("Eng_Name: Petrov Petr"));
         QCOMPARE(b.document.competition().readouts.count(), 0);
     }
 
     void stationMemoryModeFilesTheStationAsAReadout() {
         test::TempFolder folder;
-        const std::string backup = folder.write("backup.txt",
+        const std::string backup = folder.write(
+            "backup.txt",
             "backup 7050801 10:00:00\nbackup 7050802 10:01:00\nbackup 7050803 10:02:00\n");
         test::SimProcess sim({"--cards", backup, "--station-code", "45"});
         Bench b(sim.devicePath());
@@ -153,8 +158,8 @@ private Q_SLOTS:
 
     void srrPunchesBecomeFinishEntries() {
         test::TempFolder folder;
-        const std::string punches = folder.write("srr.txt",
-            "srr 31 8110297 15:29:14.72 siac\nsrr 32 46283 15:30:00.00\n");
+        const std::string punches =
+            folder.write("srr.txt", "srr 31 8110297 15:29:14.72 siac\nsrr 32 46283 15:30:00.00\n");
         test::SimProcess sim({"--cards", punches, "--srr", "--gap", "300"});
         Bench b(sim.devicePath());
         RecordingOperator scratch;

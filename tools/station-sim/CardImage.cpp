@@ -23,8 +23,10 @@ std::vector<std::uint8_t> siCard5(const CardSpec& card) {
     m[6] = static_cast<std::uint8_t>(card.series5 >= 0 ? card.series5 : (series ? series : 1));
     putBigEndian(&m[17], card.bib, 2);
     auto time12 = [](std::uint8_t* p, std::uint32_t t) {
-        if (t == 0) p[0] = p[1] = kEmpty;
-        else putBigEndian(p, t / 100 % kHalfDaySeconds, 2);
+        if (t == 0)
+            p[0] = p[1] = kEmpty;
+        else
+            putBigEndian(p, t / 100 % kHalfDaySeconds, 2);
     };
     time12(&m[19], card.start);
     time12(&m[21], card.finish);
@@ -97,10 +99,14 @@ struct PunchArea {
 
 PunchArea extendedPunchArea(SimFamily family) {
     switch (family) {
-        case SimFamily::SiCard9: return {0x38, 50};
-        case SimFamily::SiCard8: return {0x88, 30};
-        case SimFamily::PCard: return {0xB0, 20};
-        default: return {0x200, 128};
+        case SimFamily::SiCard9:
+            return {0x38, 50};
+        case SimFamily::SiCard8:
+            return {0x88, 30};
+        case SimFamily::PCard:
+            return {0xB0, 20};
+        default:
+            return {0x200, 128};
     }
 }
 
@@ -117,7 +123,8 @@ void extendedTime(std::uint8_t* p, std::uint32_t t, std::uint8_t code) {
 }
 
 std::vector<std::uint8_t> siCard8Plus(const CardSpec& card) {
-    std::vector<std::uint8_t> c(static_cast<std::size_t>(cardBlockCount(card)) * kBlockSize, kEmpty);
+    std::vector<std::uint8_t> c(static_cast<std::size_t>(cardBlockCount(card)) * kBlockSize,
+                                kEmpty);
     const std::uint8_t uid[] = {0x77, 0x2A, 0x42, 0x99};
     std::copy(std::begin(uid), std::end(uid), c.begin());
     extendedTime(&c[0x08], card.check, 3);
@@ -162,12 +169,17 @@ std::uint8_t fractionByte(std::uint32_t hundredths) {
 
 std::uint8_t cardSeries(SimFamily family) {
     switch (family) {
-        case SimFamily::SiCard9: return 1;
-        case SimFamily::SiCard8: return 2;
-        case SimFamily::PCard: return 4;
+        case SimFamily::SiCard9:
+            return 1;
+        case SimFamily::SiCard8:
+            return 2;
+        case SimFamily::PCard:
+            return 4;
         case SimFamily::SiCard10:
-        case SimFamily::SiCard11: return 15;
-        default: return 0;
+        case SimFamily::SiCard11:
+            return 15;
+        default:
+            return 0;
     }
 }
 
@@ -181,11 +193,14 @@ bool usesLongRecords(const CardSpec& card) {
 
 int cardBlockCount(const CardSpec& card) {
     switch (card.family) {
-        case SimFamily::SiCard5: return 1;
+        case SimFamily::SiCard5:
+            return 1;
         case SimFamily::SiCard6:
         case SimFamily::SiCard10:
-        case SimFamily::SiCard11: return 8;
-        default: return 2;
+        case SimFamily::SiCard11:
+            return 8;
+        default:
+            return 2;
     }
 }
 

@@ -12,13 +12,13 @@ namespace kestrelon::sim {
 namespace {
 
 const std::map<std::string, SimFamily> kFamilies = {
-    {"si5", SimFamily::SiCard5},   {"si6", SimFamily::SiCard6},   {"si8", SimFamily::SiCard8},
-    {"si9", SimFamily::SiCard9},   {"si10", SimFamily::SiCard10}, {"si11", SimFamily::SiCard11},
+    {"si5", SimFamily::SiCard5}, {"si6", SimFamily::SiCard6},   {"si8", SimFamily::SiCard8},
+    {"si9", SimFamily::SiCard9}, {"si10", SimFamily::SiCard10}, {"si11", SimFamily::SiCard11},
     {"pcard", SimFamily::PCard},
 };
 
 const std::map<std::string, Fault> kFaults = {
-    {"garbage", Fault::Garbage}, {"cut", Fault::CutShort}, {"repeat", Fault::Repeat},
+    {"garbage", Fault::Garbage}, {"cut", Fault::CutShort},    {"repeat", Fault::Repeat},
     {"silence", Fault::Silence}, {"corrupt", Fault::Corrupt},
 };
 

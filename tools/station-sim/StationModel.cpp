@@ -11,7 +11,9 @@ namespace {
 
 constexpr std::uint32_t kBackupStart = 0x100;
 
-std::vector<std::uint8_t> nak() { return {kNak}; }
+std::vector<std::uint8_t> nak() {
+    return {kNak};
+}
 
 std::vector<std::uint8_t> concat(std::vector<std::uint8_t> a, std::span<const std::uint8_t> b) {
     a.insert(a.end(), b.begin(), b.end());
@@ -81,7 +83,8 @@ std::vector<std::uint8_t> StationModel::answerLegacy(const Frame& frame) {
             }
             return withFault(block, cardBlock(block));
         }
-        default: return {};
+        default:
+            return {};
     }
 }
 
@@ -96,19 +99,26 @@ std::vector<std::uint8_t> StationModel::answerExtended(const Frame& frame) {
             }
             return withFault(block, cardBlock(block));
         }
-        case 0x83: return systemData(frame);
-        case 0x81: return backupBytes(frame);
-        case 0xEB: return idCardPage(frame);
-        case 0xF9: return extendedFrame(0xF9, concat(codeBytes(), std::vector<std::uint8_t>{0x02}));
+        case 0x83:
+            return systemData(frame);
+        case 0x81:
+            return backupBytes(frame);
+        case 0xEB:
+            return idCardPage(frame);
+        case 0xF9:
+            return extendedFrame(0xF9, concat(codeBytes(), std::vector<std::uint8_t>{0x02}));
         case 0xA6: {
             std::vector<std::uint8_t> data = codeBytes();
             for (std::size_t i = 0; i < 4; ++i) {
-                const std::uint32_t serial = i < m_config.srrStations.size() ? m_config.srrStations[i] : 0;
-                for (int b = 0; b < 4; ++b) data.push_back(static_cast<std::uint8_t>(serial >> (8 * b)));
+                const std::uint32_t serial =
+                    i < m_config.srrStations.size() ? m_config.srrStations[i] : 0;
+                for (int b = 0; b < 4; ++b)
+                    data.push_back(static_cast<std::uint8_t>(serial >> (8 * b)));
             }
             return extendedFrame(0xA6, data);
         }
-        default: return {};
+        default:
+            return {};
     }
 }
 
@@ -125,7 +135,8 @@ std::vector<std::uint8_t> StationModel::cardBlock(int block) {
             return legacyFrame(0x31, data);
         }
         case SimFamily::SiCard6: {
-            std::vector<std::uint8_t> data = concat({code, static_cast<std::uint8_t>(block)}, bytes);
+            std::vector<std::uint8_t> data =
+                concat({code, static_cast<std::uint8_t>(block)}, bytes);
             data.push_back(checksum(data));
             return legacyFrame(0x61, data);
         }
@@ -147,7 +158,8 @@ std::vector<std::uint8_t> StationModel::systemData(const Frame& frame) {
         data.push_back(m_config.eightByteBackup ? 0x05 : 0x04);
     } else if (frame.data[0] == 0x1C) {
         const std::uint32_t size = m_config.eightByteBackup ? 8 : 6;
-        const std::uint32_t pointer = kBackupStart + size * static_cast<std::uint32_t>(m_config.backup.size());
+        const std::uint32_t pointer =
+            kBackupStart + size * static_cast<std::uint32_t>(m_config.backup.size());
         const auto p = numberBytes(pointer, 4);
         data.insert(data.end(), {p[0], p[1], 0, 0, 0, p[2], p[3]});
     } else {
@@ -194,12 +206,22 @@ std::vector<std::uint8_t> StationModel::withFault(int block, std::vector<std::ui
     if (m_card.fault == Fault::None || m_faultDone || block != faultBlock()) return reply;
     m_faultDone = true;
     switch (m_card.fault) {
-        case Fault::Garbage: return noise(24);
-        case Fault::CutShort: reply.resize(reply.size() / 2); break;
-        case Fault::Repeat: reply = concat(reply, std::vector<std::uint8_t>(reply)); break;
-        case Fault::Silence: m_silent = true; return {};
-        case Fault::Corrupt: reply[reply.size() / 2] ^= 0x55; break;
-        case Fault::None: break;
+        case Fault::Garbage:
+            return noise(24);
+        case Fault::CutShort:
+            reply.resize(reply.size() / 2);
+            break;
+        case Fault::Repeat:
+            reply = concat(reply, std::vector<std::uint8_t>(reply));
+            break;
+        case Fault::Silence:
+            m_silent = true;
+            return {};
+        case Fault::Corrupt:
+            reply[reply.size() / 2] ^= 0x55;
+            break;
+        case Fault::None:
+            break;
     }
     return reply;
 }
@@ -210,12 +232,15 @@ std::vector<std::uint8_t> StationModel::insert(const CardSpec& card) {
     m_memory = buildCardMemory(card);
     m_faultDone = false;
     m_silent = false;
-    m_log.push_back(std::string("inserted ") + familyName(card.family) + " " + std::to_string(card.number));
+    m_log.push_back(std::string("inserted ") + familyName(card.family) + " " +
+                    std::to_string(card.number));
     const std::uint32_t n = card.number;
     switch (card.family) {
-        case SimFamily::SiCard5: return legacyFrame(0x46, std::vector<std::uint8_t>{0x49});
+        case SimFamily::SiCard5:
+            return legacyFrame(0x46, std::vector<std::uint8_t>{0x49});
         case SimFamily::SiCard6:
-            return legacyFrame(0x66, concat(concat(codeBytes(), std::vector<std::uint8_t>{0}), numberBytes(n, 4)));
+            return legacyFrame(
+                0x66, concat(concat(codeBytes(), std::vector<std::uint8_t>{0}), numberBytes(n, 4)));
         default: {
             std::vector<std::uint8_t> data = codeBytes();
             data.push_back(cardSeries(card.family));
@@ -226,7 +251,8 @@ std::vector<std::uint8_t> StationModel::insert(const CardSpec& card) {
 
 std::vector<std::uint8_t> StationModel::removalMessage() const {
     if (!isExtendedFamily(m_card.family)) {
-        return legacyFrame(0x4F, std::vector<std::uint8_t>{static_cast<std::uint8_t>(m_config.stationCode)});
+        return legacyFrame(
+            0x4F, std::vector<std::uint8_t>{static_cast<std::uint8_t>(m_config.stationCode)});
     }
     std::vector<std::uint8_t> data = codeBytes();
     data.push_back(cardSeries(m_card.family));
@@ -252,8 +278,8 @@ std::vector<std::uint8_t> StationModel::remove() {
 std::vector<std::uint8_t> StationModel::srrPunchFrame(const SrrPunchSpec& p) const {
     std::vector<std::uint8_t> card;
     if (p.siac) {
-        card = {0x0F, static_cast<std::uint8_t>(p.card >> 16), static_cast<std::uint8_t>(p.card >> 8),
-                static_cast<std::uint8_t>(p.card)};
+        card = {0x0F, static_cast<std::uint8_t>(p.card >> 16),
+                static_cast<std::uint8_t>(p.card >> 8), static_cast<std::uint8_t>(p.card)};
     } else if (p.card < 500000 && p.card % 100000 < 65536) {
         const std::uint32_t low = p.card % 100000;
         card = {0, static_cast<std::uint8_t>(p.card / 100000), static_cast<std::uint8_t>(low >> 8),
@@ -278,6 +304,8 @@ std::vector<std::uint8_t> StationModel::noise(int count) {
     return out;
 }
 
-std::vector<std::string> StationModel::takeLog() { return std::exchange(m_log, {}); }
+std::vector<std::string> StationModel::takeLog() {
+    return std::exchange(m_log, {});
+}
 
 }  // namespace kestrelon::sim

@@ -31,23 +31,32 @@ struct Options {
 volatile sig_atomic_t g_stop = 0;
 
 void usage() {
-    std::fprintf(stderr,
-                 "Usage: kestrelon-station-sim [--cards FILE] [--srr] [--pace] [--gap MS]\n"
-                 "                             [--abandon MS] [--station-code N] [--backup-records 6|8]\n");
+    std::fprintf(
+        stderr,
+        "Usage: kestrelon-station-sim [--cards FILE] [--srr] [--pace] [--gap MS]\n"
+        "                             [--abandon MS] [--station-code N] [--backup-records 6|8]\n");
 }
 
 bool parseOptions(int argc, char** argv, Options& o) {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const bool hasValue = i + 1 < argc;
-        if (a == "--cards" && hasValue) o.cardsPath = argv[++i];
-        else if (a == "--srr") o.srrMode = true;
-        else if (a == "--pace") o.pace = true;
-        else if (a == "--gap" && hasValue) o.gapMs = std::atoi(argv[++i]);
-        else if (a == "--abandon" && hasValue) o.abandonMs = std::atoi(argv[++i]);
-        else if (a == "--station-code" && hasValue) o.station.stationCode = static_cast<std::uint16_t>(std::atoi(argv[++i]));
-        else if (a == "--backup-records" && hasValue) o.station.eightByteBackup = std::string(argv[++i]) != "6";
-        else return false;
+        if (a == "--cards" && hasValue)
+            o.cardsPath = argv[++i];
+        else if (a == "--srr")
+            o.srrMode = true;
+        else if (a == "--pace")
+            o.pace = true;
+        else if (a == "--gap" && hasValue)
+            o.gapMs = std::atoi(argv[++i]);
+        else if (a == "--abandon" && hasValue)
+            o.abandonMs = std::atoi(argv[++i]);
+        else if (a == "--station-code" && hasValue)
+            o.station.stationCode = static_cast<std::uint16_t>(std::atoi(argv[++i]));
+        else if (a == "--backup-records" && hasValue)
+            o.station.eightByteBackup = std::string(argv[++i]) != "6";
+        else
+            return false;
     }
     return true;
 }
@@ -73,8 +82,10 @@ public:
             const auto input = m_pty.readFor(20);
             const auto now = Clock::now();
             if (!input.empty()) hostSpoke(input, now);
-            if (m_options.srrMode) sendSrrPunches(now);
-            else playCards(now);
+            if (m_options.srrMode)
+                sendSrrPunches(now);
+            else
+                playCards(now);
             flushLog();
         }
     }
@@ -85,7 +96,8 @@ private:
         m_hostSeen = true;
         const bool hadCard = m_model.hasCard();
         send(m_model.receive(input));
-        if (hadCard && !m_model.hasCard()) m_nextInsert = now + std::chrono::milliseconds(m_options.gapMs);
+        if (hadCard && !m_model.hasCard())
+            m_nextInsert = now + std::chrono::milliseconds(m_options.gapMs);
     }
 
     void playCards(Clock::time_point now) {

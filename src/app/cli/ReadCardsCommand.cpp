@@ -61,10 +61,11 @@ bool parseArgs(const std::vector<std::string>& args, ReadCardsArgs& out) {
 void printReadout(const CardEvent& event) {
     const ReadoutRecord& r = event.readout;
     const int count = r.punchCount < 0 ? 0 : std::min(r.punchCount, kReadoutMaxPunches);
-    std::printf("{\"cardNumber\":%d,\"family\":%d,\"cardBib\":%d,\"punchCount\":%d,"
-                "\"startTime\":%u,\"finishTime\":%u,\"punches\":[",
-                r.cardNumber, static_cast<int>(event.family), r.cardBib, r.punchCount, r.startTime,
-                r.finishTime);
+    std::printf(
+        "{\"cardNumber\":%d,\"family\":%d,\"cardBib\":%d,\"punchCount\":%d,"
+        "\"startTime\":%u,\"finishTime\":%u,\"punches\":[",
+        r.cardNumber, static_cast<int>(event.family), r.cardBib, r.punchCount, r.startTime,
+        r.finishTime);
     for (int i = 0; i < count; ++i) {
         std::printf("%s[%d,%u]", i ? "," : "", r.punches[i].code, r.punches[i].time);
     }
@@ -74,20 +75,24 @@ void printReadout(const CardEvent& event) {
 
 const char* statusText(const PortOpenResult& result) {
     switch (result.status) {
-        case PortStatus::Absent: return "no such device";
-        case PortStatus::Busy: return "busy, held by another program";
-        default: return std::strerror(result.error);
+        case PortStatus::Absent:
+            return "no such device";
+        case PortStatus::Busy:
+            return "busy, held by another program";
+        default:
+            return std::strerror(result.error);
     }
 }
 
 int readCards(const ReadCardsArgs& args, SerialPortLink& port) {
     StationLink link(port);
     if (!setMasterMode(link)) {
-        std::fprintf(stderr, "kestrelon-cli: no station answers on %s (%d baud)\n", args.port.c_str(),
-                     stationBaudRate(args.usb));
+        std::fprintf(stderr, "kestrelon-cli: no station answers on %s (%d baud)\n",
+                     args.port.c_str(), stationBaudRate(args.usb));
         return kStationSilent;
     }
-    std::fprintf(stderr, "kestrelon-cli: station in master mode on %s; insert cards\n", args.port.c_str());
+    std::fprintf(stderr, "kestrelon-cli: station in master mode on %s; insert cards\n",
+                 args.port.c_str());
     long read = 0;
     while (args.count == 0 || read < args.count) {
         const CardEvent event = readNextCard(link, args.reading, false);
@@ -100,8 +105,10 @@ int readCards(const ReadCardsArgs& args, SerialPortLink& port) {
             printReadout(event);
             ++read;
         } else if (event.kind == CardEvent::Kind::Unread) {
-            std::fprintf(stderr, "kestrelon-cli: a card (family %d) was not read completely and "
-                                 "not acknowledged; insert it again\n", static_cast<int>(event.family));
+            std::fprintf(stderr,
+                         "kestrelon-cli: a card (family %d) was not read completely and "
+                         "not acknowledged; insert it again\n",
+                         static_cast<int>(event.family));
         } else {
             link.pause(100);
         }
@@ -112,13 +119,15 @@ int readCards(const ReadCardsArgs& args, SerialPortLink& port) {
 int runReadCards(const std::vector<std::string>& argv) {
     ReadCardsArgs args;
     if (!parseArgs(argv, args)) {
-        std::fprintf(stderr, "Usage: kestrelon-cli read-cards --port PATH [--usb] [--count N] "
-                             "[--zero-time HH:MM:SS] [--multi-day]\n");
+        std::fprintf(stderr,
+                     "Usage: kestrelon-cli read-cards --port PATH [--usb] [--count N] "
+                     "[--zero-time HH:MM:SS] [--multi-day]\n");
         return kUsage;
     }
     PortOpenResult opened = SerialPortLink::open(args.port, stationBaudRate(args.usb));
     if (!opened.link) {
-        std::fprintf(stderr, "kestrelon-cli: cannot open %s: %s\n", args.port.c_str(), statusText(opened));
+        std::fprintf(stderr, "kestrelon-cli: cannot open %s: %s\n", args.port.c_str(),
+                     statusText(opened));
         return kPortUnavailable;
     }
     g_port = opened.link.get();
@@ -132,7 +141,8 @@ int runReadCards(const std::vector<std::string>& argv) {
 }
 
 const CliRegistration registration{
-    {"read-cards", "read-cards --port PATH [--usb] [--count N] [--zero-time HH:MM:SS] [--multi-day]",
+    {"read-cards",
+     "read-cards --port PATH [--usb] [--count N] [--zero-time HH:MM:SS] [--multi-day]",
      "read SI-cards from a master station, one JSON line per card", runReadCards}};
 
 }  // namespace
