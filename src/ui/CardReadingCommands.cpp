@@ -2,12 +2,30 @@
 // memory and ID-card modes, and the SRR receiver.
 #include <QMenu>
 
+#include "evaluation/FinishEntrySink.h"
+#include "evaluation/ReadoutArrival.h"
 #include "ui/CardReadingController.h"
+#include "ui/FinishTiming.h"
 #include "ui/MainWindow.h"
 #include "ui/MainWindowFeature.h"
+#include "ui/QtSoundPlayer.h"
 
 namespace kestrelon::ui {
 namespace {
+
+// A stored card goes to its runner at once: start time, punch check, finish entry from the card,
+// then the results are refreshed. (Merging, corrections and receipts build on this later.)
+void evaluateStoredReadout(MainWindow& window, SoundPlayer& sound, int slot) {
+    Competition& competition = window.competition();
+    const ReadoutRecord* readout = competition.readouts.at(slot);
+    if (!readout) return;
+    static IdleFinishEntrySink noDataServer;
+    const ReadoutContext context{{competition, window.op(), sound, window.settings()}, noDataServer};
+    if (!applyArrivedReadout(context, *readout).runner) return;
+    if (FinishTiming* timing = FinishTiming::of(&window)) {
+        timing->afterRunnerEdited();
+    }
+}
 
 void installCardReadingCommands(MainWindow& window) {
     auto* controller =
@@ -22,6 +40,9 @@ void installCardReadingCommands(MainWindow& window) {
     service->addAction(controller->srrReceiveAction());
     QObject::connect(controller, &CardReadingController::competitionChanged, &window,
                      [&window] { window.markModified(); });
+    auto* sound = new QtSoundPlayer(controller);
+    QObject::connect(controller, &CardReadingController::readoutStored, &window,
+                     [&window, sound](int slot) { evaluateStoredReadout(window, *sound, slot); });
     QObject::connect(&window, &MainWindow::competitionChanged, controller,
                      &CardReadingController::refreshReadingOptions);
     QObject::connect(&window, &MainWindow::languageChanged, controller,

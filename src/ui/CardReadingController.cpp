@@ -189,7 +189,8 @@ void CardReadingController::onReadingFinished() {
 }
 
 void CardReadingController::onReadoutRead(const ReadoutRecord& readout) {
-    storeReadout(m_document.competition(), readout, m_operator);
+    const int slot = storeReadout(m_document.competition(), readout, m_operator);
+    if (slot >= 0) Q_EMIT readoutStored(slot);
     Q_EMIT competitionChanged();
 }
 

@@ -64,6 +64,9 @@ Q_SIGNALS:
     void competitionChanged();
     // Reading switched on or off (also when the station did not answer or the port went away).
     void readingChanged(bool on);
+    // A card read at the finish was filed in the Readouts table at slot: its runner can be
+    // evaluated now.
+    void readoutStored(int slot);
 
 private:
     void startReading();

@@ -17,6 +17,7 @@
 #include "core/UserSettings.h"
 #include "platform/PortList.h"
 #include "support/RecordingOperator.h"
+#include "core/TimeText.h"
 #include "support/SimProcess.h"
 #include "ui/CardReadingController.h"
 #include "ui/MainWindow.h"
@@ -191,6 +192,47 @@ private Q_SLOTS:
         window.setLanguage(LanguageChoice::English);
         QCOMPARE(run->text(), QStringLiteral("Run reading SiCards"));
         window.setLanguage(LanguageChoice::Russian);
+    }
+
+    void aCardReadInTheMainWindowIsCheckedAgainstItsRunner() {
+        test::TempFolder folder;
+        const std::string cards = folder.write(
+            "cards.txt",
+            "si10 7050892 start=10:00:00 finish=10:41:07 punches=31@10:05:00,32@10:09:13\n"
+            "si10 7050893 start=10:00:00 finish=10:45:00 punches=32@10:05:00,31@10:09:13\n");
+        test::SimProcess sim({"--cards", cards, "--gap", "50"});
+        MemorySettings settings;
+        setPortDevicePath(settings, 1, sim.devicePath());
+        RecordingOperator op;
+        ui::MainWindow window(settings, &op);
+        Competition& c = window.competition();
+        c.settings.serialPort = 0;
+        c.settings.usbStation = 1;
+        c.settings.checkMode = 1;
+        c.settings.finishSource = 1;  // the finish station gives the finish entry
+        CourseRecord* course = c.addCourse(op);
+        course->controls[0] = 31;
+        course->controls[1] = 32;
+        course->controlCount = 2;
+        CategoryRecord* category = c.addCategory(op);
+        category->courseId = static_cast<std::int16_t>(course->id);
+        for (std::uint32_t card : {7050892u, 7050893u}) {
+            RunnerRecord* r = c.addRunner(op);
+            r->bib = static_cast<std::uint16_t>(card - 7050890);
+            r->cardNumber = card;
+            r->categoryId = static_cast<std::int16_t>(category->id);
+            r->startTime = textToTime("10:00:00");
+        }
+        c.buildBibIndex();
+        auto* controller = window.findChild<ui::CardReadingController*>();
+        QVERIFY(controller);
+        controller->toggleReading();
+        QTRY_COMPARE_WITH_TIMEOUT(c.readouts.count(), 2, 8000);
+        QTRY_COMPARE(c.finish.count(), 2);
+        QCOMPARE(int(c.runners[0].status), 0);
+        QCOMPARE(int(c.runners[1].status), 1);  // controls out of order
+        QCOMPARE(c.runners[0].result, textToTime("0:41:07"));
+        controller->toggleReading();
     }
 
     void closingWhileReadingDoesNotHang() {
