@@ -1,0 +1,149 @@
+// read-cards: puts a master station into master mode and prints every card read as one JSON
+// line. What an event team runs to check a station before the race.
+#include <signal.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "app/cli/CliCommand.h"
+#include "core/TimeText.h"
+#include "platform/PortList.h"
+#include "platform/SerialPortLink.h"
+#include "timing/CardSession.h"
+
+namespace kestrelon::cli {
+namespace {
+
+enum ExitCode { kDone = 0, kUsage = 2, kPortUnavailable = 3, kStationSilent = 4, kPortLost = 5 };
+
+struct ReadCardsArgs {
+    std::string port;
+    bool usb = false;
+    long count = 0;  // 0: until interrupted
+    ReadingOptions reading;
+};
+
+SerialPortLink* g_port = nullptr;
+
+void interruptReading(int) {
+    if (g_port) g_port->interrupt();
+}
+
+bool parseArgs(const std::vector<std::string>& args, ReadCardsArgs& out) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        const bool hasValue = i + 1 < args.size();
+        if (a == "--port" && hasValue) {
+            out.port = args[++i];
+        } else if (a == "--usb") {
+            out.usb = true;
+        } else if (a == "--multi-day") {
+            out.reading.multiDay = true;
+        } else if (a == "--count" && hasValue) {
+            char* end = nullptr;
+            out.count = std::strtol(args[++i].c_str(), &end, 10);
+            if (*end || out.count <= 0) return false;
+        } else if (a == "--zero-time" && hasValue) {
+            const std::string& text = args[++i];
+            if (text.find(':') == std::string::npos) return false;
+            out.reading.zeroTime = textToTime(text);
+        } else {
+            return false;
+        }
+    }
+    return !out.port.empty();
+}
+
+// The readout as one line; `punches` holds its first punchCount entries.
+void printReadout(const CardEvent& event) {
+    const ReadoutRecord& r = event.readout;
+    const int count = r.punchCount < 0 ? 0 : std::min(r.punchCount, kReadoutMaxPunches);
+    std::printf(
+        "{\"cardNumber\":%d,\"family\":%d,\"cardBib\":%d,\"punchCount\":%d,"
+        "\"startTime\":%u,\"finishTime\":%u,\"punches\":[",
+        r.cardNumber, static_cast<int>(event.family), r.cardBib, r.punchCount, r.startTime,
+        r.finishTime);
+    for (int i = 0; i < count; ++i) {
+        std::printf("%s[%d,%u]", i ? "," : "", r.punches[i].code, r.punches[i].time);
+    }
+    std::printf("]}\n");
+    std::fflush(stdout);
+}
+
+const char* statusText(const PortOpenResult& result) {
+    switch (result.status) {
+        case PortStatus::Absent:
+            return "no such device";
+        case PortStatus::Busy:
+            return "busy, held by another program";
+        default:
+            return std::strerror(result.error);
+    }
+}
+
+int readCards(const ReadCardsArgs& args, SerialPortLink& port) {
+    StationLink link(port);
+    if (!setMasterMode(link)) {
+        std::fprintf(stderr, "kestrelon-cli: no station answers on %s (%d baud)\n",
+                     args.port.c_str(), stationBaudRate(args.usb));
+        return kStationSilent;
+    }
+    std::fprintf(stderr, "kestrelon-cli: station in master mode on %s; insert cards\n",
+                 args.port.c_str());
+    long read = 0;
+    while (args.count == 0 || read < args.count) {
+        const CardEvent event = readNextCard(link, args.reading, false);
+        if (link.stopped()) return kDone;
+        if (link.lost()) {
+            std::fprintf(stderr, "kestrelon-cli: the port %s went away\n", args.port.c_str());
+            return kPortLost;
+        }
+        if (event.kind == CardEvent::Kind::Readout) {
+            printReadout(event);
+            ++read;
+        } else if (event.kind == CardEvent::Kind::Unread) {
+            std::fprintf(stderr,
+                         "kestrelon-cli: a card (family %d) was not read completely and "
+                         "not acknowledged; insert it again\n",
+                         static_cast<int>(event.family));
+        } else {
+            link.pause(100);
+        }
+    }
+    return kDone;
+}
+
+int runReadCards(const std::vector<std::string>& argv) {
+    ReadCardsArgs args;
+    if (!parseArgs(argv, args)) {
+        std::fprintf(stderr,
+                     "Usage: kestrelon-cli read-cards --port PATH [--usb] [--count N] "
+                     "[--zero-time HH:MM:SS] [--multi-day]\n");
+        return kUsage;
+    }
+    PortOpenResult opened = SerialPortLink::open(args.port, stationBaudRate(args.usb));
+    if (!opened.link) {
+        std::fprintf(stderr, "kestrelon-cli: cannot open %s: %s\n", args.port.c_str(),
+                     statusText(opened));
+        return kPortUnavailable;
+    }
+    g_port = opened.link.get();
+    struct sigaction action {};
+    action.sa_handler = interruptReading;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+    const int status = readCards(args, *opened.link);
+    g_port = nullptr;
+    return status;
+}
+
+const CliRegistration registration{
+    {"read-cards",
+     "read-cards --port PATH [--usb] [--count N] [--zero-time HH:MM:SS] [--multi-day]",
+     "read SI-cards from a master station, one JSON line per card", runReadCards}};
+
+}  // namespace
+}  // namespace kestrelon::cli

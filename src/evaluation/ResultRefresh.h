@@ -1,0 +1,44 @@
+#pragma once
+// Finish times and results are never entered: every refresh derives them from the finish list.
+// Every list, report, export and live display runs refreshResults first.
+
+#include <array>
+#include <cstdint>
+
+#include "core/Competition.h"
+#include "evaluation/BonusLegs.h"
+
+namespace kestrelon {
+
+// A runner with a status sorts after every real result, by status and then by start number.
+constexpr std::uint32_t statusSortValue(int status, int bib) {
+    return static_cast<std::uint32_t>(status) * kDayLength + static_cast<std::uint32_t>(bib) * 100u;
+}
+
+// The marked-route kinds whose penalty seconds are added to the result: penalty minutes (2)
+// and no pin punches (4).
+constexpr bool addsPenaltyToResult(EventKind kind) {
+    return kind == EventKind::MarkedRouteMinutes || kind == EventKind::MarkedRouteNoPins;
+}
+
+// Time of the bonus legs in one card: for every leg that is on, every punch of its from-code
+// directly followed by a punch of its to-code adds the time between the two.
+std::uint32_t bonusLegTime(const ReadoutRecord& card, const BonusLegs& legs);
+
+// The same for many cards: the legs are looked up by from-code in one step per punch.
+class BonusLegMatcher {
+public:
+    explicit BonusLegMatcher(const BonusLegs& legs);
+    std::uint32_t timeIn(const ReadoutRecord& card) const;
+
+private:
+    // Per control code: bit k when leg k starts there, bit 8 + k when it ends there.
+    std::array<std::uint16_t, 256> m_legsAt{};
+};
+
+// Recounts lapCount, then sets finishTime, result and bonusTime of every runner from the finish
+// list: the last crossing of a start number counts. Callers rebuild bibIndex first when runners
+// or their numbers may have changed.
+void refreshResults(Competition& competition, const BonusLegs& legs);
+
+}  // namespace kestrelon

@@ -1,0 +1,58 @@
+#pragma once
+// Card memory images into readouts: pure functions, one per card family. The readers fetch
+// the memory block by block (CardReaders.h); these only interpret the bytes.
+//
+// Times on a card are seconds within a half day plus an afternoon bit; decoded times are
+// hundredths since midnight. A time field of EE EE means no time and decodes as 0.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "core/Records.h"
+
+namespace kestrelon {
+
+// The family codes the insertion messages announce.
+enum class CardFamily : int {
+    None = 0,
+    SiCard5 = 5,
+    SiCard6 = 6,
+    SiCard6Long = 10,   // legacy 0x66 message with a card number 6,000,000..6,999,999
+    SiCard8Plus = 232,  // SI-card 8, 9, 10, 11 and pCard (extended message 0xE8)
+};
+
+inline constexpr std::size_t kCardBlockSize = 128;
+inline constexpr int kCardMaxBlocks = 8;
+inline constexpr std::uint32_t kHalfDay = 4320000;
+
+using SiCard5Memory = std::array<std::uint8_t, kCardBlockSize>;
+// Up to eight 128-byte blocks; block n at offset n * 128.
+using CardMemory = std::array<std::uint8_t, kCardBlockSize * kCardMaxBlocks>;
+
+// SI-card 8+ series bytes.
+inline constexpr std::uint8_t kSeriesSiCard9 = 1;
+inline constexpr std::uint8_t kSeriesSiCard8 = 2;
+inline constexpr std::uint8_t kSeriesPCard = 4;
+inline constexpr std::uint8_t kSeriesSiCard10 = 15;  // SI-card 10 and 11
+
+ReadoutRecord decodeSiCard5(const SiCard5Memory& m, std::uint32_t zeroTime);
+
+// The blocks an SI-card 6 readout needs, in the order they are asked for; block 0 first, the
+// rest chosen by the punch counter in block 0 (3 blocks up to 64 punches, else 7).
+std::vector<int> siCard6Blocks(const CardMemory& memory, bool longRecords);
+ReadoutRecord decodeSiCard6(const CardMemory& memory, bool multiDay);
+// The 8-byte record layout of the cards numbered 6,000,000..6,999,999: blocks 0, 6, 7.
+ReadoutRecord decodeSiCard6Long(const CardMemory& memory, bool multiDay);
+
+// Blocks the card of this series holds; 1 for a series without punches.
+int siCard8PlusBlockCount(std::uint8_t series);
+ReadoutRecord decodeSiCard8Plus(const CardMemory& image, bool multiDay);
+
+// Several-day events: while a punch is earlier than the one before it, it moves a day on; the
+// finish moves on by days until it is later than the last punch moved. A missing finish
+// stays missing. Needs at least two stored punches.
+void applyMultiDayRollover(ReadoutRecord& record, int storedPunches);
+
+}  // namespace kestrelon

@@ -1,0 +1,19 @@
+#include "timing/FinishAutosave.h"
+
+#include "core/Document.h"
+#include "core/Language.h"
+#include "core/Operator.h"
+#include "timing/FinishTexts.h"
+
+namespace kestrelon {
+
+bool autosaveFinish(Document& document, Operator& op) {
+    if (!document.competition().settings.finishAutosave) return true;
+    if (document.path().empty()) {
+        op.message(lang(finish_text::kSaveFileFirst), lang(finish_text::kNoFileName));
+        return false;
+    }
+    return document.save(op);
+}
+
+}  // namespace kestrelon

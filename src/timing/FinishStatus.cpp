@@ -1,0 +1,38 @@
+#include "timing/FinishStatus.h"
+
+#include "core/Competition.h"
+#include "core/Operator.h"
+#include "timing/FinishList.h"
+#include "timing/FinishTexts.h"
+
+namespace kestrelon {
+namespace {
+bool hasFinishEntry(const FinishTable& finish, int bib) {
+    for (const FinishRecord& entry : finish) {
+        if (entry.bib == bib) return true;
+    }
+    return false;
+}
+}  // namespace
+
+bool setRunnerStatus(Competition& c, int bib, int status, Operator& op) {
+    c.buildBibIndex();
+    RunnerRecord* runner = c.runnerByBib(bib);
+    if (!runner) {
+        op.message(finish_text::noSuchRunner());
+        return false;
+    }
+    runner->status = static_cast<std::uint8_t>(status);
+    c.modified = true;
+    if (status == StatusDidNotStart && !hasFinishEntry(c.finish, bib)) {
+        if (FinishRecord* entry = appendFinishEntry(c, op)) {
+            entry->bib = static_cast<std::uint16_t>(bib);
+            entry->time = kDidNotStartFinishTime;
+            entry->source |= kFinishMarkBit;
+            c.countFinishPasses();
+        }
+    }
+    return true;
+}
+
+}  // namespace kestrelon

@@ -1,0 +1,93 @@
+// The station port on a real pseudo-terminal: speed, exclusive open, the port list, stopping.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+
+#include "core/Cp1251.h"
+#include "core/UserSettings.h"
+#include "platform/PortList.h"
+#include "platform/SerialPortLink.h"
+#include "support/SimProcess.h"
+
+using namespace kestrelon;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+long long millisecondsSince(Clock::time_point start) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+}
+
+}  // namespace
+
+TEST(SerialPort, RunsAt4800Or38400Baud) {
+    test::SimProcess sim({});
+    ASSERT_FALSE(sim.devicePath().empty());
+    for (const bool usb : {false, true}) {
+        PortOpenResult opened = SerialPortLink::open(sim.devicePath(), stationBaudRate(usb));
+        ASSERT_EQ(opened.status, PortStatus::Open);
+        EXPECT_EQ(opened.link->baudRate(), usb ? 38400 : 4800);
+    }
+}
+
+TEST(SerialPort, AnotherHolderMakesThePortBusyAndTheListSaysSo) {
+    test::SimProcess sim({});
+    MemorySettings settings;
+    setPortDevicePath(settings, 3, sim.devicePath());
+    setPortDevicePath(settings, 4, "/dev/kestrelon-no-such-port");
+    EXPECT_EQ(portDevicePath(settings, 5), "/dev/ttyUSB4");  // untouched ports keep their defaults
+
+    auto texts = listStationPorts(settings);
+    ASSERT_EQ(texts.size(), 31u);
+    EXPECT_EQ(cp1251ToUtf8(texts[2]), "COM3:cвободен");
+    EXPECT_EQ(cp1251ToUtf8(texts[3]), "COM4:нет");
+
+    PortOpenResult holder = SerialPortLink::open(sim.devicePath(), 38400);
+    ASSERT_EQ(holder.status, PortStatus::Open);
+    const PortOpenResult second = SerialPortLink::open(sim.devicePath(), 38400);
+    EXPECT_EQ(second.status, PortStatus::Busy);
+    EXPECT_EQ(cp1251ToUtf8(listStationPorts(settings)[2]), "COM3:занят");
+    holder.link.reset();
+    EXPECT_EQ(SerialPortLink::open(sim.devicePath(), 38400).status, PortStatus::Open)
+        << "free again once closed";
+
+    EXPECT_EQ(cp1251ToUtf8(portOpenFailureText(3, 16)),
+              "Не могу инициализировать порт COM3, err=16");
+    PortOpenResult other;
+    other.error = 13;
+    EXPECT_EQ(portListText(7, other), "COM7:(err13)");
+}
+
+TEST(SerialPort, StoppingEndsAPendingReadAtOnce) {
+    test::SimProcess sim({});
+    PortOpenResult opened = SerialPortLink::open(sim.devicePath(), 38400);
+    ASSERT_TRUE(opened.link);
+    SerialPortLink& port = *opened.link;
+    auto reader = std::async(std::launch::async, [&port] {
+        std::uint8_t buffer[16];
+        return port.read(buffer, sizeof buffer, 10000);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const auto start = Clock::now();
+    port.interrupt();
+    EXPECT_EQ(reader.get(), 0u);
+    EXPECT_LT(millisecondsSince(start), 100);
+    const auto again = Clock::now();
+    port.pause(5000);
+    EXPECT_LT(millisecondsSince(again), 100) << "pauses end at once too";
+}
+
+TEST(SerialPort, NoticesWhenTheDeviceGoesAway) {
+    test::SimProcess sim({});
+    PortOpenResult opened = SerialPortLink::open(sim.devicePath(), 38400);
+    ASSERT_TRUE(opened.link);
+    std::uint8_t buffer[16];
+    EXPECT_EQ(opened.link->read(buffer, sizeof buffer, 50), 0u);
+    EXPECT_FALSE(opened.link->lost()) << "a quiet line is not a lost one";
+    sim.stop();
+    const auto start = Clock::now();
+    EXPECT_EQ(opened.link->read(buffer, sizeof buffer, 5000), 0u);
+    EXPECT_TRUE(opened.link->lost());
+    EXPECT_LT(millisecondsSince(start), 1000);
+}
