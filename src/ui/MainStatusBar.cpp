@@ -3,9 +3,7 @@
 #include <QLabel>
 #include <QStatusBar>
 
-#include "core/Clock.h"
 #include "core/Competition.h"
-#include "core/TimeText.h"
 #include "core/ViewNavigation.h"
 #include "ui/MainToolBar.h"
 #include "ui/MainView.h"
@@ -33,16 +31,12 @@ int recordCount(const Competition& c, int mode) {
 
 }  // namespace
 
-MainStatusBar::MainStatusBar(MainWindow& window, MainView& view, const Clock& clock)
-    : QObject(&window), m_window(window), m_view(view), m_clock(clock) {
+MainStatusBar::MainStatusBar(MainWindow& window, MainView& view)
+    : QObject(&window), m_window(window), m_view(view) {
     QStatusBar* bar = window.statusBar();
     m_file = addField(bar, QStringLiteral("statusFile"));
     m_mode = addField(bar, QStringLiteral("statusMode"));
     m_records = addField(bar, QStringLiteral("statusRecords"));
-    m_clockLabel = addField(bar, QStringLiteral("statusClock"));
-    QFont clockFont = m_clockLabel->font();
-    clockFont.setBold(true);
-    m_clockLabel->setFont(clockFont);
     m_timer.setInterval(1000);
     connect(&m_timer, &QTimer::timeout, this, &MainStatusBar::refresh);
     m_timer.start();
@@ -56,7 +50,6 @@ void MainStatusBar::refresh() {
     m_file->setToolTip(QString::fromStdString(m_window.document().path()));
     m_mode->setText(viewModeName(m_view.mode()));
     m_records->setText(pageText("Записей: %1", "Records: %1").arg(recordCount(c, m_view.mode())));
-    m_clockLabel->setText(QString::fromStdString(timeToText(m_clock.timeOfDay(), TimePrecision::Seconds)));
 }
 
 }  // namespace kestrelon::ui

@@ -47,6 +47,7 @@ MainView::MainView(Document& document, Operator& op, const Clock& clock, QWidget
         if (!modeHasRows(mode())) viewport()->update();
     });
     m_pageTimer.start();
+    m_shownMode = mode();
 }
 
 MainView::~MainView() = default;
@@ -78,6 +79,7 @@ void MainView::render(QPainter& painter, const QRect& area) {
 }
 
 void MainView::paintEvent(QPaintEvent*) {
+    noticeModeChange();
     syncScrollBar();
     QPainter painter(viewport());
     render(painter, viewport()->rect());
@@ -146,7 +148,17 @@ void MainView::changed() {
 
 void MainView::moved() { viewport()->update(); }
 
-void MainView::refresh() { viewport()->update(); }
+void MainView::refresh() {
+    noticeModeChange();
+    viewport()->update();
+}
+
+void MainView::noticeModeChange() {
+    if (mode() == m_shownMode) return;
+    m_shownMode = mode();
+    m_swapRow = -1;
+    Q_EMIT modeChanged(m_shownMode);
+}
 
 int MainView::defaultEdit(int mode, int row) { return quickEditRecord(competition(), mode, row, m_operator, this); }
 

@@ -93,6 +93,8 @@ private:
     bool handleCommandKey(QKeyEvent& event);
     void changed();
     void moved();
+    // Tells about a mode set here or by another command straight in the view state.
+    void noticeModeChange();
     void syncScrollBar();
     int defaultEdit(int mode, int row);
 
@@ -108,6 +110,7 @@ private:
     RecordEditor m_editor;
     QTimer m_pageTimer;
     int m_swapRow = -1;  // the row remembered by the first Space
+    int m_shownMode = 0;
 };
 
 }  // namespace kestrelon::ui

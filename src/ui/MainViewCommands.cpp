@@ -22,9 +22,8 @@ void MainView::setMode(int mode) {
         return;
     }
     m_navigator->setMode(mode);
-    m_swapRow = -1;
     viewport()->update();
-    Q_EMIT modeChanged(this->mode());
+    noticeModeChange();
 }
 
 void MainView::nextMode() {
@@ -41,24 +40,21 @@ void MainView::openFilter() {
     FilterDialog dialog(c, RunnerFilter::fromSettings(c.settings), this);
     if (dialog.exec() != QDialog::Accepted) return;
     dialog.filter().storeIn(c.settings);
-    const int before = mode();
     searchRunners(c, RandomGenerator::shared());
     changed();
-    if (mode() != before) Q_EMIT modeChanged(mode());
+    noticeModeChange();
 }
 
 void MainView::showRunnersWithBib() {
-    const int before = mode();
     kestrelon::showRunnersWithBib(competition());
     changed();
-    if (mode() != before) Q_EMIT modeChanged(mode());
+    noticeModeChange();
 }
 
 void MainView::showRunnersNotFinished() {
-    const int before = mode();
     kestrelon::showRunnersNotFinished(competition());
     changed();
-    if (mode() != before) Q_EMIT modeChanged(mode());
+    noticeModeChange();
 }
 
 void MainView::markAll() {

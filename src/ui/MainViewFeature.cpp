@@ -89,7 +89,7 @@ void addMainView(MainWindow& window) {
     addModeCommands(window, view);
     addListCommands(window, view);
     addToolBar(window, view);
-    auto* status = new MainStatusBar(window, *view, systemClock());
+    auto* status = new MainStatusBar(window, *view);
     QObject::connect(view, &MainView::modeChanged, status, &MainStatusBar::refresh);
     QObject::connect(view, &MainView::competitionChanged, status, &MainStatusBar::refresh);
     QObject::connect(&window, &MainWindow::competitionChanged, status, &MainStatusBar::refresh);

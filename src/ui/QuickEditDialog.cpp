@@ -74,7 +74,7 @@ int createRecord(Competition& c, int mode, Operator& op) {
 
 }  // namespace
 
-QuickEditDialog::QuickEditDialog(Competition& c, int mode, int row, QWidget* parent) : QDialog(parent) {
+QuickEditDialog::QuickEditDialog(Competition& c, int mode, int row, int newBib, QWidget* parent) : QDialog(parent) {
     setWindowTitle(fromCp1251(lang(kTextEdit)));
     auto* form = new QFormLayout(this);
     m_name = new QLineEdit(this);
@@ -86,7 +86,8 @@ QuickEditDialog::QuickEditDialog(Competition& c, int mode, int row, QWidget* par
     if (mode == static_cast<int>(TableKind::Runners)) {
         m_bib = new QSpinBox(this);
         m_bib->setRange(0, 30000);
-        if (const RunnerRecord* r = c.runners.at(row)) m_bib->setValue(r->bib);
+        const RunnerRecord* r = c.runners.at(row);
+        m_bib->setValue(r ? r->bib : newBib);
         form->addRow(fromCp1251(lang(kTextBib)), m_bib);
     }
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -95,9 +96,9 @@ QuickEditDialog::QuickEditDialog(Competition& c, int mode, int row, QWidget* par
     form->addRow(buttons);
 }
 
-int quickEditRecord(Competition& c, int mode, int row, Operator& op, QWidget* parent) {
+int quickEditRecord(Competition& c, int mode, int row, Operator& op, QWidget* parent, int newBib) {
     if (mode < 0 || mode > static_cast<int>(TableKind::Courses)) return -1;
-    QuickEditDialog dialog(c, mode, row, parent);
+    QuickEditDialog dialog(c, mode, row, newBib, parent);
     if (dialog.exec() != QDialog::Accepted) return -1;
     if (!nameOf(c, mode, row).data) row = createRecord(c, mode, op);
     if (row < 0) return -1;
@@ -111,6 +112,18 @@ int quickEditRecord(Competition& c, int mode, int row, Operator& op, QWidget* pa
     }
     c.modified = true;
     return row;
+}
+
+}  // namespace kestrelon::ui
+
+namespace kestrelon::ui {
+
+int quickEditRunnerWithBib(Competition& c, int bib, Operator& op, QWidget* parent) {
+    c.buildBibIndex();
+    const bool known = bib > 0 && bib < kMaxBib && c.bibIndex[bib] >= 0;
+    const int row = known ? c.bibIndex[bib] : c.runners.findFree();
+    if (row < 0) return -1;
+    return quickEditRecord(c, static_cast<int>(TableKind::Runners), row, op, parent, bib);
 }
 
 }  // namespace kestrelon::ui

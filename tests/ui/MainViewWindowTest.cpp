@@ -4,6 +4,8 @@
 #include <QMenu>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QImage>
+#include <QPainter>
 #include <QtTest>
 
 #include "core/Language.h"
@@ -76,6 +78,44 @@ private Q_SLOTS:
         window.setLanguage(LanguageChoice::English);
         QCOMPARE(buttons[0]->text(), QStringLiteral("Runners"));
         QCOMPARE(statusField(window, "statusMode"), QStringLiteral("Runners"));
+    }
+
+    void rightClickStampsAtTheFinishAndTheTypedNumberShowsOnTheRow() {
+        MemorySettings settings;
+        test::RecordingOperator op;
+        MainWindow window(settings, &op);
+        auto* view = qobject_cast<MainView*>(window.mainView());
+        Competition& c = window.competition();
+        buildSampleCompetition(c);
+        window.resize(1366, 768);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        view->setMode(4);
+        const int before = c.finish.count();
+        // Through the window system, as a real mouse.
+        QTest::mouseClick(window.windowHandle(), Qt::RightButton, {}, view->mapTo(&window, view->rect().center()));
+        QCOMPARE(c.finish.count(), before + 1);
+        QVERIFY((c.finish[before].time & kTimeMask) != 0);
+        QCOMPARE(int(c.finish[before].bib), 0);
+
+        view->setFocus();
+        view->goToRow(before);
+        QTest::keyClick(view, Qt::Key_4);
+        QTest::keyClick(view, Qt::Key_2);
+        QTest::keyClick(view, Qt::Key_Down);  // the cursor waits while a number is typed
+        QCOMPARE(view->currentRow(), before);
+        QImage image(view->viewport()->size(), QImage::Format_RGB32);
+        QPainter painter(&image);
+        view->render(painter, image.rect());
+        painter.end();
+        const ListMetrics& m = view->metrics();
+        const int top = m.headerHeight() + (before - view->firstRow()) * m.rowHeight();
+        QCOMPARE(image.pixelColor(m.x(170) + 1, top + 2), QColor(255, 0, 0));
+        QCOMPARE(image.pixelColor(2, top + 2), QColor(200, 200, 255));
+        QTest::keyClick(view, Qt::Key_Return);
+        QCOMPARE(int(c.finish[before].bib), 42);
+        QCOMPARE(view->currentRow(), before + 1);
+        QCOMPARE(static_cast<int>(op.messages.size()), 0);
     }
 
     void editMenuDeletesAndUndoesTheCursorRecord() {
