@@ -91,6 +91,8 @@ private:
     bool typingFinishNumber() const;
     bool handleListKey(QKeyEvent& event);
     bool handleCommandKey(QKeyEvent& event);
+    // A digit key in the Runners view: the heat of the cursor runner.
+    void setCursorHeat(int heat);
     void changed();
     void moved();
     // Tells about a mode set here or by another command straight in the view state.

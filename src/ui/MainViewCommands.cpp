@@ -111,6 +111,14 @@ void MainView::editCursorRecord() {
 
 void MainView::toggleMouseLock() { m_mouseLock->toggle(); }
 
+void MainView::setCursorHeat(int heat) {
+    RunnerRecord* r = competition().runners.at(currentRow());
+    if (!r) return;
+    r->heat = static_cast<std::uint32_t>(heat);
+    competition().modified = true;
+    changed();
+}
+
 void MainView::goToEntryRow() {
     m_navigator->end();
     moved();
@@ -168,11 +176,7 @@ bool MainView::handleCommandKey(QKeyEvent& event) {
     }
     if (key >= Qt::Key_0 && key <= Qt::Key_9 && mode() == static_cast<int>(ViewMode::Runners) &&
         !(mods & (Qt::ControlModifier | Qt::AltModifier))) {
-        if (RunnerRecord* r = competition().runners.at(currentRow())) {
-            r->heat = static_cast<std::uint32_t>(key - Qt::Key_0);
-            competition().modified = true;
-            changed();
-        }
+        setCursorHeat(key - Qt::Key_0);
         return true;
     }
     switch (key) {
