@@ -5,6 +5,7 @@
 #include "core/Startup.h"
 #include "platform/IniSettings.h"
 #include "ui/MainWindow.h"
+#include "ui/Screenshot.h"
 
 namespace {
 
@@ -23,12 +24,18 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (kestrelon::isRegistrationSwitch(argv[i])) return 0;
     }
+    // A screenshot needs no display.
+    if (kestrelon::ui::wantsScreenshot(argc, argv) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Kestrelon"));
     QApplication::setApplicationName(QStringLiteral("Kestrelon"));
 
     kestrelon::platform::IniSettings settings;
-    const kestrelon::StartupPlan plan = kestrelon::planStartup(commandLineArguments(), settings);
+    std::vector<std::string> arguments = commandLineArguments();
+    const auto screenshot = kestrelon::ui::takeScreenshotOptions(arguments);
+    const kestrelon::StartupPlan plan = kestrelon::planStartup(arguments, settings);
     if (plan.step == kestrelon::StartupStep::ExitAtOnce) return 0;
 
     // The window applies the language as it is built, so a message while opening the file is
@@ -36,6 +43,7 @@ int main(int argc, char** argv) {
     kestrelon::ui::MainWindow window(settings);
     if (!window.start(plan)) return 1;
     window.applyLanguage();
+    if (screenshot) return kestrelon::ui::takeScreenshot(window, *screenshot);
     window.showMaximized();
     // Lets scripts and smoke tests start the program and see it exit cleanly.
     if (qEnvironmentVariableIsSet("KESTRELON_QUIT_AFTER_START")) {
