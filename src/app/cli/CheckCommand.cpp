@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/cli/CliArgs.h"
 #include "app/cli/CliCommand.h"
 #include "core/Competition.h"
 #include "core/Cp1251.h"
@@ -80,17 +81,13 @@ std::optional<int> parseMode(const std::string& text) {
 
 std::optional<CheckArgs> parseArgs(const std::vector<std::string>& args) {
     CheckArgs parsed;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--mode" && i + 1 < args.size()) {
-            parsed.mode = parseMode(args[++i]);
-            if (!parsed.mode) return std::nullopt;
-        } else if (parsed.path.empty() && !args[i].starts_with("--")) {
-            parsed.path = args[i];
-        } else {
-            return std::nullopt;
-        }
-    }
-    if (parsed.path.empty()) return std::nullopt;
+    const auto file = parseFileWithOptions(args, [&](const std::string& name, const std::string& value) {
+        if (name != "--mode") return false;
+        parsed.mode = parseMode(value);
+        return parsed.mode.has_value();
+    });
+    if (!file) return std::nullopt;
+    parsed.path = *file;
     return parsed;
 }
 

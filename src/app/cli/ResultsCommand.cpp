@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/cli/CliArgs.h"
 #include "app/cli/CliCommand.h"
 #include "app/cli/Json.h"
 #include "app/cli/StderrOperator.h"
@@ -86,18 +87,15 @@ struct ResultsArgs {
 std::optional<ResultsArgs> parseArgs(const std::vector<std::string>& args) {
     ResultsArgs parsed;
     int legCount = 0;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--bonus" && i + 1 < args.size() && legCount < kBonusLegCount) {
-            const std::optional<BonusLeg> leg = parseLeg(args[++i]);
-            if (!leg) return std::nullopt;
-            parsed.legs[legCount++] = *leg;
-        } else if (parsed.path.empty() && !args[i].starts_with("--")) {
-            parsed.path = args[i];
-        } else {
-            return std::nullopt;
-        }
-    }
-    if (parsed.path.empty()) return std::nullopt;
+    const auto file = parseFileWithOptions(args, [&](const std::string& name, const std::string& value) {
+        if (name != "--bonus" || legCount >= kBonusLegCount) return false;
+        const std::optional<BonusLeg> leg = parseLeg(value);
+        if (!leg) return false;
+        parsed.legs[legCount++] = *leg;
+        return true;
+    });
+    if (!file) return std::nullopt;
+    parsed.path = *file;
     return parsed;
 }
 
