@@ -1,10 +1,14 @@
 #include "core/DatabaseFile.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "core/AtomicFile.h"
 #include "core/ByteStream.h"
 #include "core/Competition.h"
 #include "core/Cp1251.h"
 #include "core/Operator.h"
+#include "core/RecordMemory.h"
 #include "core/WdbMessages.h"
 #include "core/WdbReader.h"
 #include "core/WdbWriter.h"
@@ -40,6 +44,9 @@ WdbReadResult readFile(const std::string& path, Competition& competition, Operat
         result.status = WdbStatus::CannotOpen;
         return result;
     }
+    std::error_code sizeError;
+    const auto size = std::filesystem::file_size(path, sizeError);
+    if (!sizeError) prepareHeapForRecords(static_cast<std::size_t>(size));
     WdbReadResult result = readWdb(in, competition, op);
     // A read that failed for another reason than the file's end is the system's, not the file's.
     if (!result.ok() && result.status != WdbStatus::OutOfMemory && in.failed()) {

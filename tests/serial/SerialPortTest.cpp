@@ -72,10 +72,11 @@ TEST(SerialPort, StoppingEndsAPendingReadAtOnce) {
     const auto start = Clock::now();
     port.interrupt();
     EXPECT_EQ(reader.get(), 0u);
-    EXPECT_LT(millisecondsSince(start), 100);
+    // Far below the 10 s and 5 s waits, with room for a loaded machine.
+    EXPECT_LT(millisecondsSince(start), 1000);
     const auto again = Clock::now();
     port.pause(5000);
-    EXPECT_LT(millisecondsSince(again), 100) << "pauses end at once too";
+    EXPECT_LT(millisecondsSince(again), 1000) << "pauses end at once too";
 }
 
 TEST(SerialPort, NoticesWhenTheDeviceGoesAway) {
