@@ -28,24 +28,6 @@ using namespace kestrelon;
 
 namespace {
 
-class SilentOperator : public Operator {
-public:
-    void message(std::string_view, std::string_view, MessageIcon) override { ++messages; }
-    bool askYesNo(std::string_view, std::string_view) override { return false; }
-    std::optional<std::string> inputText(std::string_view, std::string_view,
-                                         std::string_view) override {
-        return std::nullopt;
-    }
-    std::optional<std::string> chooseOpenFile(std::string_view, std::string_view) override {
-        return std::nullopt;
-    }
-    std::optional<std::string> chooseSaveFile(std::string_view, std::string_view,
-                                              std::string_view) override {
-        return std::nullopt;
-    }
-    int messages = 0;
-};
-
 template <class Table>
 void fillTable(Table& table) {
     for (int i = 0; i < Table::kCapacity; ++i) {
@@ -180,7 +162,7 @@ void BM_LoadCompetition(benchmark::State& state) {
     auto c = std::make_unique<Competition>();
     SilentOperator op;
     for (auto _ : state) benchmark::DoNotOptimize(loadCompetition(path, *c, op));
-    if (op.messages != 0 || c->readouts.count() != ReadoutTable::kCapacity) {
+    if (op.messages() != 0 || c->readouts.count() != ReadoutTable::kCapacity) {
         state.SkipWithError("the load failed");
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * setup().bytes.size()));

@@ -24,15 +24,6 @@ public:
     std::uint32_t timeOfDay() const override { return 12 * 360000; }
 };
 
-class NoQuestions : public Operator {
-public:
-    void message(std::string_view, std::string_view, MessageIcon) override {}
-    bool askYesNo(std::string_view, std::string_view) override { return false; }
-    std::optional<std::string> inputText(std::string_view, std::string_view, std::string_view) override { return {}; }
-    std::optional<std::string> chooseOpenFile(std::string_view, std::string_view) override { return {}; }
-    std::optional<std::string> chooseSaveFile(std::string_view, std::string_view, std::string_view) override { return {}; }
-};
-
 struct FullEvent {
     FullEvent() {
         buildSampleCompetition(document.competition(),
@@ -40,7 +31,7 @@ struct FullEvent {
         document.competition().view = ViewState{};
     }
     Document document;
-    NoQuestions op;
+    SilentOperator op;
     FixedClock clock;
 };
 

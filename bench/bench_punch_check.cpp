@@ -26,19 +26,6 @@ constexpr int kRunners = 30000;
 constexpr int kCourses = 100;
 constexpr int kControls = 30;
 
-class QuietOperator : public Operator {
-public:
-    void message(std::string_view, std::string_view, MessageIcon) override {}
-    bool askYesNo(std::string_view, std::string_view) override { return false; }
-    std::optional<std::string> inputText(std::string_view, std::string_view, std::string_view) override {
-        return std::nullopt;
-    }
-    std::optional<std::string> chooseOpenFile(std::string_view, std::string_view) override { return std::nullopt; }
-    std::optional<std::string> chooseSaveFile(std::string_view, std::string_view, std::string_view) override {
-        return std::nullopt;
-    }
-};
-
 struct FullCompetition {
     FullCompetition() {
         std::mt19937 random(7);
@@ -71,7 +58,7 @@ struct FullCompetition {
     }
 
     std::unique_ptr<Competition> competition = std::make_unique<Competition>();
-    QuietOperator op;
+    SilentOperator op;
     SilentSoundPlayer sound;
     MemorySettings userSettings;
     std::vector<std::pair<RunnerRecord*, const ReadoutRecord*>> pairs;

@@ -35,4 +35,27 @@ public:
                                                       std::string_view filter) = 0;
 };
 
+// Nobody at the keyboard and nothing to show: messages are only counted, every question is
+// answered No and every input or file choice is cancelled. For batch work and benchmarks.
+class SilentOperator : public Operator {
+public:
+    void message(std::string_view, std::string_view, MessageIcon) override { ++m_messages; }
+    bool askYesNo(std::string_view, std::string_view) override { return false; }
+    std::optional<std::string> inputText(std::string_view, std::string_view,
+                                         std::string_view) override {
+        return std::nullopt;
+    }
+    std::optional<std::string> chooseOpenFile(std::string_view, std::string_view) override {
+        return std::nullopt;
+    }
+    std::optional<std::string> chooseSaveFile(std::string_view, std::string_view,
+                                              std::string_view) override {
+        return std::nullopt;
+    }
+    int messages() const { return m_messages; }
+
+private:
+    int m_messages = 0;
+};
+
 }  // namespace kestrelon

@@ -16,16 +16,6 @@ namespace kestrelon {
 
 namespace {
 
-// Messages have nowhere to go while the sample is built; a full table shows as `false`.
-class SilentOperator : public Operator {
-public:
-    void message(std::string_view, std::string_view, MessageIcon) override {}
-    bool askYesNo(std::string_view, std::string_view) override { return true; }
-    std::optional<std::string> inputText(std::string_view, std::string_view, std::string_view) override { return {}; }
-    std::optional<std::string> chooseOpenFile(std::string_view, std::string_view) override { return {}; }
-    std::optional<std::string> chooseSaveFile(std::string_view, std::string_view, std::string_view) override { return {}; }
-};
-
 struct CourseSpec {
     const char* name;
     int lengthM;

@@ -17,23 +17,6 @@ using namespace kestrelon;
 
 namespace {
 
-class QuietOperator : public Operator {
-public:
-    void message(std::string_view, std::string_view, MessageIcon) override {}
-    bool askYesNo(std::string_view, std::string_view) override { return false; }
-    std::optional<std::string> inputText(std::string_view, std::string_view,
-                                         std::string_view) override {
-        return std::nullopt;
-    }
-    std::optional<std::string> chooseOpenFile(std::string_view, std::string_view) override {
-        return std::nullopt;
-    }
-    std::optional<std::string> chooseSaveFile(std::string_view, std::string_view,
-                                              std::string_view) override {
-        return std::nullopt;
-    }
-};
-
 std::vector<std::uint8_t> saved(const Competition& c) {
     MemorySink sink;
     writeWdb(sink, c, settingsForSave(c));
@@ -55,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Competitions are large; two are kept for the whole run.
     static auto first = std::make_unique<Competition>();
     static auto second = std::make_unique<Competition>();
-    QuietOperator op;
+    SilentOperator op;
     if (!load(data, size, *first, op)) return 0;
     const auto once = saved(*first);
     if (!load(once.data(), once.size(), *second, op)) std::abort();

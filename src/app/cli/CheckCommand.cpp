@@ -11,6 +11,8 @@
 
 #include "app/cli/CliArgs.h"
 #include "app/cli/CliCommand.h"
+#include "app/cli/Json.h"
+#include "app/cli/StderrOperator.h"
 #include "core/Competition.h"
 #include "core/Cp1251.h"
 #include "core/DatabaseFile.h"
@@ -22,48 +24,12 @@
 namespace kestrelon::cli {
 namespace {
 
-// Messages go to standard error; nothing is asked, every question is answered No.
-class StderrOperator : public Operator {
-public:
-    void message(std::string_view text, std::string_view, MessageIcon) override {
-        std::fprintf(stderr, "%s\n", cp1251ToUtf8(text).c_str());
-    }
-    bool askYesNo(std::string_view text, std::string_view caption) override {
-        message(text, caption, MessageIcon::Question);
-        return false;
-    }
-    std::optional<std::string> inputText(std::string_view, std::string_view, std::string_view) override {
-        return std::nullopt;
-    }
-    std::optional<std::string> chooseOpenFile(std::string_view, std::string_view) override { return std::nullopt; }
-    std::optional<std::string> chooseSaveFile(std::string_view, std::string_view, std::string_view) override {
-        return std::nullopt;
-    }
-};
-
-std::string jsonString(std::string_view cp1251) {
-    std::string out = "\"";
-    for (char c : cp1251ToUtf8(cp1251)) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (static_cast<unsigned char>(c) < 0x20) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned char>(c));
-            out += escaped;
-        } else {
-            out += c;
-        }
-    }
-    return out + "\"";
-}
-
 std::string jsonLine(const ReadoutCheckLine& line) {
     std::string out = "{\"card\":" + std::to_string(line.cardNumber) + ",\"bib\":" + std::to_string(line.bib) +
-                      ",\"course\":" + (line.courseName ? jsonString(*line.courseName) : "null") +
+                      ",\"course\":" + (line.courseName ? JsonWriter::quotedCp1251(*line.courseName) : "null") +
                       ",\"value\":" + std::to_string(line.value) + ",\"status\":" + std::to_string(line.status) +
                       ",\"penalty\":" + std::to_string(line.penalty);
-    if (line.pattern) out += ",\"pattern\":" + jsonString(*line.pattern);
+    if (line.pattern) out += ",\"pattern\":" + JsonWriter::quotedCp1251(*line.pattern);
     return out + "}";
 }
 

@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/Cp1251.h"
+
 namespace kestrelon::cli {
 
 class JsonWriter {
@@ -77,6 +79,13 @@ public:
         const bool ok = std::fwrite(m_text.data(), 1, m_text.size(), m_out) == m_text.size();
         m_text.clear();
         return ok && std::fflush(m_out) == 0;
+    }
+
+    // A Windows-1251 text as one quoted, escaped JSON string.
+    static std::string quotedCp1251(std::string_view cp1251) {
+        std::string out = "\"";
+        appendEscaped(out, cp1251ToUtf8(cp1251));
+        return out + "\"";
     }
 
     static void appendEscaped(std::string& out, std::string_view utf8) {

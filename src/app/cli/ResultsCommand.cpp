@@ -27,12 +27,6 @@
 namespace kestrelon::cli {
 namespace {
 
-std::string jsonString(std::string_view cp1251) {
-    std::string out = "\"";
-    JsonWriter::appendEscaped(out, cp1251ToUtf8(cp1251));
-    return out + "\"";
-}
-
 // The status words of the finish view: "СОШЁЛ", "Н.СТАРТ", "СНЯТ".
 std::string resultText(const RunnerRecord& r, int precision) {
     if (r.status == StatusOk) return timeToText(r.result, precision);
@@ -57,10 +51,10 @@ private:
 
 std::string jsonLine(const Competition& c, const RunnerRecord& r, std::string_view category, int place) {
     const int laps = r.bib < kMaxBib ? c.lapCount[r.bib] : 0;
-    return "{\"bib\":" + std::to_string(r.bib) + ",\"name\":" + jsonString(fieldText(r.name)) +
-           ",\"category\":" + jsonString(category) + ",\"finishTime\":" + std::to_string(r.finishTime) +
+    return "{\"bib\":" + std::to_string(r.bib) + ",\"name\":" + JsonWriter::quotedCp1251(fieldText(r.name)) +
+           ",\"category\":" + JsonWriter::quotedCp1251(category) + ",\"finishTime\":" + std::to_string(r.finishTime) +
            ",\"result\":" + std::to_string(r.result) + ",\"bonusTime\":" + std::to_string(r.bonusTime) +
-           ",\"resultText\":" + jsonString(resultText(r, c.settings.timePrecision)) +
+           ",\"resultText\":" + JsonWriter::quotedCp1251(resultText(r, c.settings.timePrecision)) +
            ",\"status\":" + std::to_string(r.status) + ",\"laps\":" + std::to_string(laps) +
            ",\"place\":" + std::to_string(place) + "}";
 }
