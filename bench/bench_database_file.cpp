@@ -18,11 +18,11 @@
 #include <string>
 #include <vector>
 
-#include "core/ByteStream.h"
-#include "core/Competition.h"
-#include "core/DatabaseFile.h"
-#include "core/Operator.h"
-#include "core/WdbWriter.h"
+#include "core/file/ByteStream.h"
+#include "core/tables/Competition.h"
+#include "core/file/DatabaseFile.h"
+#include "core/services/Operator.h"
+#include "core/file/WdbWriter.h"
 
 using namespace kestrelon;
 

@@ -8,12 +8,12 @@
 #include <QImage>
 #include <QPainter>
 
-#include "core/Clock.h"
-#include "core/Document.h"
-#include "core/Operator.h"
-#include "core/SampleCompetition.h"
-#include "core/ViewNavigation.h"
-#include "ui/MainView.h"
+#include "core/services/Clock.h"
+#include "core/document/Document.h"
+#include "core/services/Operator.h"
+#include "core/document/SampleCompetition.h"
+#include "core/tables/ViewNavigation.h"
+#include "ui/views/MainView.h"
 
 using namespace kestrelon;
 

@@ -11,10 +11,10 @@
 #include <utility>
 #include <vector>
 
-#include "core/Competition.h"
-#include "core/Operator.h"
-#include "core/SoundPlayer.h"
-#include "core/UserSettings.h"
+#include "core/tables/Competition.h"
+#include "core/services/Operator.h"
+#include "core/services/SoundPlayer.h"
+#include "core/settings/UserSettings.h"
 #include "evaluation/ApplyReadout.h"
 #include "evaluation/PunchCheck.h"
 

@@ -12,7 +12,7 @@
 #include <random>
 #include <vector>
 
-#include "core/Competition.h"
+#include "core/tables/Competition.h"
 #include "evaluation/BonusLegs.h"
 #include "evaluation/ResultRefresh.h"
 

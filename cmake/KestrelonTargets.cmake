@@ -1,11 +1,26 @@
-# kestrelon_add_library(NAME [QT] DEPS ...): a static library from every .cpp in the calling
-# folder; QT runs moc on it (only for the libraries that may use Qt).
+# kestrelon_include_dir(NAME FOLDERS ...): an include folder that shows only the named src/
+# folders, so a library can include its own and lower layers and nothing above them.
+function(kestrelon_include_dir out name)
+    set(dir ${CMAKE_BINARY_DIR}/include/${name})
+    file(MAKE_DIRECTORY ${dir})
+    foreach(folder ${ARGN})
+        if(NOT EXISTS ${dir}/${folder})
+            file(CREATE_LINK ${CMAKE_SOURCE_DIR}/src/${folder} ${dir}/${folder} SYMBOLIC)
+        endif()
+    endforeach()
+    set(${out} ${dir} PARENT_SCOPE)
+endfunction()
+
+# kestrelon_add_library(NAME [QT] SEES folder... DEPS ...): a static library from every .cpp
+# below the calling folder; SEES lists the src/ folders it may include (its own and lower ones).
+# QT runs moc on it (only for the libraries that may use Qt).
 function(kestrelon_add_library name)
-    cmake_parse_arguments(ARG "QT" "" "DEPS" ${ARGN})
-    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    cmake_parse_arguments(ARG "QT" "" "SEES;DEPS" ${ARGN})
+    kestrelon_include_dir(include_dir ${name} ${ARG_SEES})
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     if(sources)
         add_library(${name} STATIC ${sources})
-        target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+        target_include_directories(${name} PUBLIC ${include_dir})
         target_link_libraries(${name} PUBLIC kestrelon_options ${ARG_DEPS})
         if(ARG_QT)
             set_target_properties(${name} PROPERTIES AUTOMOC ON)
@@ -13,7 +28,7 @@ function(kestrelon_add_library name)
     else()
         # Nothing built here yet: an interface library keeps the dependency graph in place.
         add_library(${name} INTERFACE)
-        target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR}/src)
+        target_include_directories(${name} INTERFACE ${include_dir})
         target_link_libraries(${name} INTERFACE kestrelon_options ${ARG_DEPS})
     endif()
 endfunction()

@@ -2,10 +2,10 @@
 #include <QApplication>
 #include <QTimer>
 
-#include "core/Startup.h"
+#include "core/document/Startup.h"
 #include "platform/IniSettings.h"
-#include "ui/MainWindow.h"
-#include "ui/Screenshot.h"
+#include "ui/mainwindow/MainWindow.h"
+#include "ui/mainwindow/Screenshot.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/Competition.h"
+#include "core/tables/Competition.h"
 #include "evaluation/ArdfFoxes.h"
 #include "evaluation/CourseLookup.h"
 #include "evaluation/FinishEntrySink.h"

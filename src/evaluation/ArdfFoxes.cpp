@@ -4,8 +4,8 @@
 #include <string>
 #include <unordered_map>
 
-#include "core/Competition.h"
-#include "core/FixedText.h"
+#include "core/tables/Competition.h"
+#include "core/text/FixedText.h"
 #include "evaluation/CourseLookup.h"
 #include "evaluation/PunchList.h"
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/UserSettings.h"
+#include "core/settings/UserSettings.h"
 
 namespace kestrelon {
 namespace {

@@ -3,10 +3,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/Competition.h"
-#include "core/Cp1251.h"
-#include "core/FixedText.h"
-#include "core/Operator.h"
+#include "core/tables/Competition.h"
+#include "core/text/Cp1251.h"
+#include "core/text/FixedText.h"
+#include "core/services/Operator.h"
 
 namespace kestrelon {
 

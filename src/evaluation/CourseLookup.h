@@ -3,7 +3,7 @@
 // by the runner's start number. Missing records are reported with the fixed texts
 // "Нет такой группы !" and "Нет такой дистанции !".
 
-#include "core/Records.h"
+#include "core/tables/Records.h"
 
 namespace kestrelon {
 

@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <string>
 
-#include "core/Competition.h"
-#include "core/Cp1251.h"
-#include "core/DataFolder.h"
-#include "core/FixedText.h"
-#include "core/SoundPlayer.h"
+#include "core/tables/Competition.h"
+#include "core/text/Cp1251.h"
+#include "core/settings/DataFolder.h"
+#include "core/text/FixedText.h"
+#include "core/services/SoundPlayer.h"
 #include "evaluation/PunchList.h"
 
 namespace kestrelon {

@@ -1,7 +1,7 @@
 #pragma once
 // Where finish entries go after a readout: the data-server sender, when one is running.
 
-#include "core/Records.h"
+#include "core/tables/Records.h"
 
 namespace kestrelon {
 

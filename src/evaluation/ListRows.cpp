@@ -3,13 +3,13 @@
 #include <cstdio>
 #include <set>
 
-#include "core/Competition.h"
-#include "core/Cp1251.h"
-#include "core/FixedText.h"
-#include "core/Language.h"
-#include "core/QualificationNames.h"
-#include "core/TimeText.h"
-#include "core/ViewNavigation.h"
+#include "core/tables/Competition.h"
+#include "core/text/Cp1251.h"
+#include "core/text/FixedText.h"
+#include "core/text/Language.h"
+#include "core/text/QualificationNames.h"
+#include "core/text/TimeText.h"
+#include "core/tables/ViewNavigation.h"
 #include "evaluation/LiveStandings.h"
 
 namespace kestrelon {

@@ -4,10 +4,10 @@
 #include <set>
 #include <unordered_map>
 
-#include "core/Competition.h"
-#include "core/Cp1251.h"
-#include "core/FixedText.h"
-#include "core/TimeText.h"
+#include "core/tables/Competition.h"
+#include "core/text/Cp1251.h"
+#include "core/text/FixedText.h"
+#include "core/text/TimeText.h"
 #include "evaluation/CommentatorPage.h"
 #include "evaluation/ListRows.h"
 #include "evaluation/LiveStandings.h"

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "core/Competition.h"
+#include "core/tables/Competition.h"
 #include "evaluation/BonusLegs.h"
 
 namespace kestrelon {

@@ -3,8 +3,8 @@
 #include <bitset>
 #include <string>
 
-#include "core/Competition.h"
-#include "core/FixedText.h"
+#include "core/tables/Competition.h"
+#include "core/text/FixedText.h"
 #include "evaluation/CourseLookup.h"
 #include "evaluation/CourseSelection.h"
 #include "evaluation/PunchList.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-#include "core/Records.h"
+#include "core/tables/Records.h"
 
 namespace kestrelon {
 

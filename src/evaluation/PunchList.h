@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "core/Records.h"
+#include "core/tables/Records.h"
 
 namespace kestrelon {
 

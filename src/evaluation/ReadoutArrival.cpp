@@ -1,6 +1,6 @@
 #include "evaluation/ReadoutArrival.h"
 
-#include "core/Competition.h"
+#include "core/tables/Competition.h"
 
 namespace kestrelon {
 

@@ -2,8 +2,8 @@
 
 #include <unordered_map>
 
-#include "core/Competition.h"
-#include "core/FixedText.h"
+#include "core/tables/Competition.h"
+#include "core/text/FixedText.h"
 #include "evaluation/ApplyReadout.h"
 #include "evaluation/ArdfFoxes.h"
 

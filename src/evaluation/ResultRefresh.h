@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "core/Competition.h"
+#include "core/tables/Competition.h"
 #include "evaluation/BonusLegs.h"
 
 namespace kestrelon {

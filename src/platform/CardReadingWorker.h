@@ -11,7 +11,7 @@
 #include <memory>
 #include <mutex>
 
-#include "core/Records.h"
+#include "core/tables/Records.h"
 #include "timing/CardReaders.h"
 #include "timing/IdCard.h"
 

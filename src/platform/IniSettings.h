@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "core/UserSettings.h"
+#include "core/settings/UserSettings.h"
 
 class QSettings;
 

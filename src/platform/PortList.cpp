@@ -1,7 +1,7 @@
 #include "platform/PortList.h"
 
-#include "core/Cp1251.h"
-#include "core/UserSettings.h"
+#include "core/text/Cp1251.h"
+#include "core/settings/UserSettings.h"
 
 namespace kestrelon {
 

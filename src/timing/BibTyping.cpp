@@ -1,8 +1,8 @@
 #include "timing/BibTyping.h"
 
-#include "core/Competition.h"
-#include "core/Language.h"
-#include "core/Operator.h"
+#include "core/tables/Competition.h"
+#include "core/text/Language.h"
+#include "core/services/Operator.h"
 #include "timing/FinishList.h"
 #include "timing/FinishTexts.h"
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/Records.h"
+#include "core/tables/Records.h"
 
 namespace kestrelon {
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "core/Records.h"
+#include "core/tables/Records.h"
 #include "timing/CardDecoding.h"
 #include "timing/StationLink.h"
 

@@ -3,7 +3,7 @@
 // for an insertion message, then read the card (or, in ID-card mode, an SI-card 6's personal
 // data).
 
-#include "core/Records.h"
+#include "core/tables/Records.h"
 #include "timing/CardReaders.h"
 #include "timing/IdCard.h"
 

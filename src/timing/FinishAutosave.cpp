@@ -1,8 +1,8 @@
 #include "timing/FinishAutosave.h"
 
-#include "core/Document.h"
-#include "core/Language.h"
-#include "core/Operator.h"
+#include "core/document/Document.h"
+#include "core/text/Language.h"
+#include "core/services/Operator.h"
 #include "timing/FinishTexts.h"
 
 namespace kestrelon {

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "core/Operator.h"
+#include "core/services/Operator.h"
 #include "timing/FinishList.h"
 #include "timing/FinishTexts.h"
 

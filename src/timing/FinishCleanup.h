@@ -2,7 +2,7 @@
 // Whole-list finish commands: sorting, duplicate and quick-repeat removal, and preparing the
 // finish for a new race.
 
-#include "core/Competition.h"
+#include "core/tables/Competition.h"
 
 namespace kestrelon {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/Random.h"
+#include "core/services/Random.h"
 
 namespace kestrelon {
 

@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <fstream>
 
-#include "core/Competition.h"
-#include "core/Language.h"
-#include "core/Operator.h"
-#include "core/TimeText.h"
+#include "core/tables/Competition.h"
+#include "core/text/Language.h"
+#include "core/services/Operator.h"
+#include "core/text/TimeText.h"
 #include "timing/FinishCleanup.h"
 #include "timing/FinishList.h"
 #include "timing/FinishTexts.h"

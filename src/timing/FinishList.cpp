@@ -1,6 +1,6 @@
 #include "timing/FinishList.h"
 
-#include "core/Operator.h"
+#include "core/services/Operator.h"
 #include "timing/FinishTexts.h"
 
 namespace kestrelon {

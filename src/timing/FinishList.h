@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "core/Competition.h"
+#include "core/tables/Competition.h"
 
 namespace kestrelon {
 

@@ -1,7 +1,7 @@
 #include "timing/FinishStatus.h"
 
-#include "core/Competition.h"
-#include "core/Operator.h"
+#include "core/tables/Competition.h"
+#include "core/services/Operator.h"
 #include "timing/FinishList.h"
 #include "timing/FinishTexts.h"
 

@@ -1,6 +1,6 @@
 #include "timing/FinishTexts.h"
 
-#include "core/Cp1251.h"
+#include "core/text/Cp1251.h"
 
 namespace kestrelon::finish_text {
 

@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/Competition.h"
-#include "core/FixedText.h"
-#include "core/Language.h"
-#include "core/Operator.h"
+#include "core/tables/Competition.h"
+#include "core/text/FixedText.h"
+#include "core/text/Language.h"
+#include "core/services/Operator.h"
 #include "timing/StationFrames.h"
 
 namespace kestrelon {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/Records.h"
+#include "core/tables/Records.h"
 #include "timing/StationLink.h"
 
 namespace kestrelon {

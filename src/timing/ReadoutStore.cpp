@@ -1,6 +1,6 @@
 #include "timing/ReadoutStore.h"
 
-#include "core/Competition.h"
+#include "core/tables/Competition.h"
 
 namespace kestrelon {
 

@@ -3,7 +3,7 @@
 // gets the first free slot, a card read again replaces its earlier readout. (Merging,
 // corrections and the punch check come with the readout handling built on top of this.)
 
-#include "core/Records.h"
+#include "core/tables/Records.h"
 
 namespace kestrelon {
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "core/Competition.h"
+#include "core/tables/Competition.h"
 #include "timing/ByteLink.h"
 #include "timing/StationFrames.h"
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "core/Cp1251.h"
+#include "core/text/Cp1251.h"
 #include "timing/CardDecoding.h"
 #include "timing/StationFrames.h"
 

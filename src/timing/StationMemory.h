@@ -10,7 +10,7 @@
 #include <span>
 #include <string>
 
-#include "core/Records.h"
+#include "core/tables/Records.h"
 #include "timing/StationLink.h"
 
 namespace kestrelon {

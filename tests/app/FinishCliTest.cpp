@@ -10,9 +10,9 @@
 #include <sstream>
 #include <string>
 
-#include "core/Competition.h"
-#include "core/DatabaseFile.h"
-#include "core/FixedText.h"
+#include "core/tables/Competition.h"
+#include "core/file/DatabaseFile.h"
+#include "core/text/FixedText.h"
 #include "support/RunProcess.h"
 #include "support/ScriptedOperator.h"
 

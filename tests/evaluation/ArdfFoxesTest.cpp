@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "CheckFixture.h"
-#include "core/FixedText.h"
+#include "core/text/FixedText.h"
 #include "evaluation/ArdfFoxes.h"
 
 namespace kestrelon::test {

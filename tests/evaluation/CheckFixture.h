@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "core/Competition.h"
-#include "core/FixedText.h"
-#include "core/SoundPlayer.h"
-#include "core/UserSettings.h"
+#include "core/tables/Competition.h"
+#include "core/text/FixedText.h"
+#include "core/services/SoundPlayer.h"
+#include "core/settings/UserSettings.h"
 #include "evaluation/ApplyReadout.h"
 #include "evaluation/FinishEntrySink.h"
 #include "support/ScriptedOperator.h"

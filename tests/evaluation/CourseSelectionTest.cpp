@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "CheckFixture.h"
-#include "core/Cp1251.h"
-#include "core/FixedText.h"
+#include "core/text/Cp1251.h"
+#include "core/text/FixedText.h"
 #include "evaluation/PunchCheck.h"
 
 namespace kestrelon::test {

@@ -3,10 +3,10 @@
 #include <map>
 #include <string>
 
-#include "core/Competition.h"
-#include "core/Cp1251.h"
-#include "core/FixedText.h"
-#include "core/TimeText.h"
+#include "core/tables/Competition.h"
+#include "core/text/Cp1251.h"
+#include "core/text/FixedText.h"
+#include "core/text/TimeText.h"
 #include "evaluation/ListRows.h"
 #include "support/ScriptedOperator.h"
 

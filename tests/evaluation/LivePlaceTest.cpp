@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/Random.h"
+#include "core/services/Random.h"
 #include "evaluation/LivePlace.h"
 #include "evaluation/ResultRefresh.h"
 #include "support/FinishFixtures.h"

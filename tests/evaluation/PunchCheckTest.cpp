@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "CheckFixture.h"
-#include "core/FixedText.h"
+#include "core/text/FixedText.h"
 #include "evaluation/ApplyReadout.h"
 
 namespace kestrelon::test {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "core/Random.h"
-#include "core/UserSettings.h"
+#include "core/services/Random.h"
+#include "core/settings/UserSettings.h"
 #include "evaluation/BonusLegs.h"
 #include "evaluation/ResultRefresh.h"
 #include "support/FinishFixtures.h"

@@ -4,8 +4,8 @@
 #include <QTemporaryDir>
 #include <cstdlib>
 
-#include "core/RecentFiles.h"
-#include "core/SetupSettings.h"
+#include "core/document/RecentFiles.h"
+#include "core/settings/SetupSettings.h"
 #include "platform/IniSettings.h"
 
 using kestrelon::platform::IniSettings;

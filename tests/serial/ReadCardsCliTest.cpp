@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "core/TimeText.h"
+#include "core/text/TimeText.h"
 #include "platform/SerialPortLink.h"
 #include "support/MiniJson.h"
 #include "support/RunProcess.h"

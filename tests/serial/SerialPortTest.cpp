@@ -4,8 +4,8 @@
 #include <chrono>
 #include <future>
 
-#include "core/Cp1251.h"
-#include "core/UserSettings.h"
+#include "core/text/Cp1251.h"
+#include "core/settings/UserSettings.h"
 #include "platform/PortList.h"
 #include "platform/SerialPortLink.h"
 #include "support/SimProcess.h"

@@ -6,7 +6,7 @@
 #include <initializer_list>
 #include <utility>
 
-#include "core/Competition.h"
+#include "core/tables/Competition.h"
 
 namespace kestrelon::test {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "core/Cp1251.h"
-#include "core/Operator.h"
+#include "core/text/Cp1251.h"
+#include "core/services/Operator.h"
 
 namespace kestrelon::test {
 

@@ -2,7 +2,7 @@
 // of other readers where they fit ours.
 #include <gtest/gtest.h>
 
-#include "core/TimeText.h"
+#include "core/text/TimeText.h"
 #include "support/ReferenceVectors.h"
 #include "timing/CardDecoding.h"
 

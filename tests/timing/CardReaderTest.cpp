@@ -3,7 +3,7 @@
 
 #include "CardImage.h"
 #include "StationModel.h"
-#include "core/TimeText.h"
+#include "core/text/TimeText.h"
 #include "support/ModelLink.h"
 #include "timing/CardSession.h"
 

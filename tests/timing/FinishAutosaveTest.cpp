@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "core/Document.h"
+#include "core/document/Document.h"
 #include "timing/FinishAutosave.h"
 #include "timing/FinishList.h"
 #include "support/FinishFixtures.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/Random.h"
+#include "core/services/Random.h"
 #include "timing/FinishClock.h"
 #include "support/FinishFixtures.h"
 

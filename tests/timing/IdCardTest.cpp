@@ -3,9 +3,9 @@
 
 #include "CardImage.h"
 #include "StationModel.h"
-#include "core/Competition.h"
-#include "core/Cp1251.h"
-#include "core/FixedText.h"
+#include "core/tables/Competition.h"
+#include "core/text/Cp1251.h"
+#include "core/text/FixedText.h"
 #include "support/ModelLink.h"
 #include "support/ScriptedOperator.h"
 #include "timing/CardSession.h"

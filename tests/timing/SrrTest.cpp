@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "StationModel.h"
-#include "core/Competition.h"
-#include "core/TimeText.h"
+#include "core/tables/Competition.h"
+#include "core/text/TimeText.h"
 #include "support/ModelLink.h"
 #include "support/ReferenceVectors.h"
 #include "support/ScriptedOperator.h"

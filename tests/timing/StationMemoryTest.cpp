@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "StationModel.h"
-#include "core/Cp1251.h"
-#include "core/TimeText.h"
+#include "core/text/Cp1251.h"
+#include "core/text/TimeText.h"
 #include "support/ModelLink.h"
 #include "timing/StationFrames.h"
 #include "timing/StationMemory.h"

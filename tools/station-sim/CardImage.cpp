@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/Cp1251.h"
+#include "core/text/Cp1251.h"
 
 namespace kestrelon::sim {
 

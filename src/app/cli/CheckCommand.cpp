@@ -13,12 +13,12 @@
 #include "app/cli/CliCommand.h"
 #include "app/cli/Json.h"
 #include "app/cli/StderrOperator.h"
-#include "core/Competition.h"
-#include "core/Cp1251.h"
-#include "core/DatabaseFile.h"
-#include "core/Operator.h"
-#include "core/SoundPlayer.h"
-#include "core/UserSettings.h"
+#include "core/tables/Competition.h"
+#include "core/text/Cp1251.h"
+#include "core/file/DatabaseFile.h"
+#include "core/services/Operator.h"
+#include "core/services/SoundPlayer.h"
+#include "core/settings/UserSettings.h"
 #include "evaluation/ReadoutCheckReport.h"
 
 namespace kestrelon::cli {

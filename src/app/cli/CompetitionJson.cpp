@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "app/cli/Json.h"
-#include "core/Competition.h"
-#include "core/Cp1251.h"
-#include "core/FixedText.h"
+#include "core/tables/Competition.h"
+#include "core/text/Cp1251.h"
+#include "core/text/FixedText.h"
 
 namespace kestrelon::cli {
 

@@ -6,8 +6,8 @@
 #include "app/cli/CompetitionJson.h"
 #include "app/cli/Json.h"
 #include "app/cli/StderrOperator.h"
-#include "core/Competition.h"
-#include "core/DatabaseFile.h"
+#include "core/tables/Competition.h"
+#include "core/file/DatabaseFile.h"
 
 namespace kestrelon::cli {
 namespace {

@@ -10,8 +10,8 @@
 
 #include "app/cli/CliCommand.h"
 #include "app/cli/StderrOperator.h"
-#include "core/Competition.h"
-#include "core/DatabaseFile.h"
+#include "core/tables/Competition.h"
+#include "core/file/DatabaseFile.h"
 #include "timing/FinishFile.h"
 
 namespace kestrelon::cli {

@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/Cp1251.h"
+#include "core/text/Cp1251.h"
 
 namespace kestrelon::cli {
 

@@ -5,9 +5,9 @@
 
 #include "app/cli/CliCommand.h"
 #include "app/cli/StderrOperator.h"
-#include "core/Competition.h"
-#include "core/DatabaseFile.h"
-#include "core/SampleCompetition.h"
+#include "core/tables/Competition.h"
+#include "core/file/DatabaseFile.h"
+#include "core/document/SampleCompetition.h"
 
 namespace kestrelon::cli {
 namespace {

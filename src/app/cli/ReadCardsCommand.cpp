@@ -9,7 +9,7 @@
 #include <string>
 
 #include "app/cli/CliCommand.h"
-#include "core/TimeText.h"
+#include "core/text/TimeText.h"
 #include "platform/PortList.h"
 #include "platform/SerialPortLink.h"
 #include "timing/CardSession.h"

@@ -1,8 +1,8 @@
 #include "app/cli/CompetitionJson.h"
 #include "app/cli/Json.h"
-#include "core/Cp1251.h"
-#include "core/FixedText.h"
-#include "core/Records.h"
+#include "core/text/Cp1251.h"
+#include "core/text/FixedText.h"
+#include "core/tables/Records.h"
 
 namespace kestrelon::cli {
 

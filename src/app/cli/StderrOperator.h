@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <string>
 
-#include "core/Cp1251.h"
-#include "core/Operator.h"
+#include "core/text/Cp1251.h"
+#include "core/services/Operator.h"
 
 namespace kestrelon::cli {
 

@@ -1,0 +1,10 @@
+#include "core/services/Random.h"
+
+namespace kestrelon {
+
+RandomGenerator& RandomGenerator::shared() {
+    static RandomGenerator generator;
+    return generator;
+}
+
+}  // namespace kestrelon

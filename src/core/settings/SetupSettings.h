@@ -1,0 +1,29 @@
+#pragma once
+// The "Setup" section of the per-user settings: the interface language, opening the last file at
+// start-up, and the folder of the user guide. Defaults: Russian, no auto-load, no folder.
+
+#include <string>
+#include <string_view>
+
+#include "core/text/Language.h"
+
+namespace kestrelon {
+
+class UserSettings;
+
+inline constexpr std::string_view kSetupSection = "Setup";
+
+// "Lang": 0 Russian, 2 test mode, any other value English.
+LanguageChoice languageSetting(const UserSettings& settings);
+void setLanguageSetting(UserSettings& settings, LanguageChoice choice);
+// Fills the current texts of the table from "Lang".
+void applyLanguage(const UserSettings& settings, LanguageTable& table = LanguageTable::current());
+
+// "AutoLoad": open the most recently used file at start-up.
+bool autoLoadSetting(const UserSettings& settings);
+void setAutoLoadSetting(UserSettings& settings, bool on);
+
+// "dir" + "/kestrelon.mht": the user guide that "Users guides" opens.
+std::string userGuidePath(const UserSettings& settings);
+
+}  // namespace kestrelon

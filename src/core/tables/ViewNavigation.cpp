@@ -1,0 +1,141 @@
+#include "core/tables/ViewNavigation.h"
+
+#include <algorithm>
+
+#include "core/tables/Competition.h"
+
+namespace kestrelon {
+
+namespace {
+bool validMode(int mode) { return mode >= kFirstViewMode && mode <= kLastViewMode; }
+}  // namespace
+
+bool modeHasRows(int mode) {
+    return validMode(mode) && mode != static_cast<int>(ViewMode::Commentator) &&
+           mode != static_cast<int>(ViewMode::Overview);
+}
+
+int modeRowCapacity(int mode) {
+    switch (static_cast<ViewMode>(mode)) {
+        case ViewMode::Runners: return RunnerTable::kCapacity;
+        case ViewMode::Clubs: return ClubTable::kCapacity;
+        case ViewMode::Categories: return CategoryTable::kCapacity;
+        case ViewMode::Courses: return CourseTable::kCapacity;
+        case ViewMode::Finish: return FinishTable::kCapacity;
+        case ViewMode::Readouts: return ReadoutTable::kCapacity;
+        case ViewMode::ControlPoints: return kControlPointCount;
+        default: return 0;
+    }
+}
+
+bool modeRowOccupied(const Competition& c, int mode, int row) {
+    switch (static_cast<ViewMode>(mode)) {
+        case ViewMode::Runners: return c.runners.at(row) != nullptr;
+        case ViewMode::Clubs: return c.clubs.at(row) != nullptr;
+        case ViewMode::Categories: return c.categories.at(row) != nullptr;
+        case ViewMode::Courses: return c.courses.at(row) != nullptr;
+        case ViewMode::Finish: return c.finish.at(row) != nullptr;
+        case ViewMode::Readouts: return c.readouts.at(row) != nullptr;
+        case ViewMode::ControlPoints: return row >= 0 && row < kControlPointCount;
+        default: return false;
+    }
+}
+
+int modeEntryRow(const Competition& c, int mode) {
+    if (mode == static_cast<int>(ViewMode::ControlPoints)) return kControlPointCount - 1;
+    if (!modeHasRows(mode)) return 0;
+    return std::min(c.count(static_cast<TableKind>(mode)), modeRowCapacity(mode) - 1);
+}
+
+ViewNavigator::ViewNavigator(Competition& c, int pageRows) : m_competition(c), m_pageRows(std::max(1, pageRows)) {}
+
+void ViewNavigator::setPageRows(int rows) {
+    m_pageRows = std::max(1, rows);
+    if (modeHasRows(mode())) follow();
+}
+
+int ViewNavigator::mode() const { return m_competition.view.mode; }
+int ViewNavigator::currentRow() const { return m_competition.view.currentRow[static_cast<std::size_t>(mode())]; }
+int ViewNavigator::firstRow() const { return m_competition.view.firstRow[static_cast<std::size_t>(mode())]; }
+int& ViewNavigator::cursor() { return m_competition.view.currentRow[static_cast<std::size_t>(mode())]; }
+int& ViewNavigator::first() { return m_competition.view.firstRow[static_cast<std::size_t>(mode())]; }
+
+void ViewNavigator::follow() {
+    if (cursor() < first()) first() = cursor();
+    if (cursor() >= first() + m_pageRows) first() = cursor() - m_pageRows + 1;
+    first() = std::max(0, first());
+}
+
+void ViewNavigator::down() {
+    if (!modeHasRows(mode())) return;
+    if (!modeRowOccupied(m_competition, mode(), cursor())) return;
+    if (cursor() + 1 >= modeRowCapacity(mode())) return;
+    ++cursor();
+    follow();
+}
+
+void ViewNavigator::up() {
+    if (!modeHasRows(mode()) || cursor() <= 0) return;
+    --cursor();
+    follow();
+}
+
+void ViewNavigator::pageDown() {
+    if (!modeHasRows(mode())) return;
+    // Never past the entry row, as Down never leaves an empty row.
+    const int limit = std::min(std::max(cursor(), modeEntryRow(m_competition, mode())), modeRowCapacity(mode()) - 1);
+    const int target = std::min(cursor() + m_pageRows, limit);
+    first() += target - cursor();
+    cursor() = target;
+    follow();
+}
+
+void ViewNavigator::pageUp() {
+    if (!modeHasRows(mode())) return;
+    const int target = std::max(0, cursor() - m_pageRows);
+    first() = std::max(0, first() - (cursor() - target));
+    cursor() = target;
+    follow();
+}
+
+void ViewNavigator::home() {
+    if (!modeHasRows(mode())) return;
+    cursor() = 0;
+    first() = 0;
+}
+
+void ViewNavigator::end() {
+    if (!modeHasRows(mode())) return;
+    cursor() = modeEntryRow(m_competition, mode());
+    follow();
+}
+
+bool ViewNavigator::selectVisibleRow(int index) {
+    if (!modeHasRows(mode()) || index < 0 || index >= m_pageRows) return false;
+    const int row = first() + index;
+    if (row >= modeRowCapacity(mode())) return false;
+    cursor() = row;
+    return true;
+}
+
+void ViewNavigator::setCurrentRow(int row) {
+    if (!modeHasRows(mode())) return;
+    cursor() = std::clamp(row, 0, modeRowCapacity(mode()) - 1);
+    follow();
+}
+
+void ViewNavigator::setFirstRow(int row) {
+    if (!modeHasRows(mode())) return;
+    first() = std::clamp(row, 0, std::max(0, modeRowCapacity(mode()) - 1));
+}
+
+void ViewNavigator::setMode(int mode) {
+    if (!validMode(mode)) return;
+    m_competition.view.mode = mode;
+    if (mode == static_cast<int>(ViewMode::Finish)) m_competition.buildBibIndex();
+}
+
+void ViewNavigator::nextMode() { setMode(std::min(mode() + 1, kLastViewMode)); }
+void ViewNavigator::previousMode() { setMode(std::max(mode() - 1, kFirstViewMode)); }
+
+}  // namespace kestrelon

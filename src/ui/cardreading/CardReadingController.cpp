@@ -1,0 +1,283 @@
+#include "ui/cardreading/CardReadingController.h"
+
+#include <QAction>
+#include <QProgressDialog>
+#include <QThread>
+#include <QWidget>
+#include <algorithm>
+
+#include "core/document/Document.h"
+#include "core/text/Language.h"
+#include "core/services/Operator.h"
+#include "platform/PortList.h"
+#include "platform/SerialPortLink.h"
+#include "timing/ReadoutStore.h"
+#include "ui/cardreading/PortSettingsDialog.h"
+#include "ui/mainwindow/QtText.h"
+#include "ui/cardreading/SrrDialog.h"
+
+namespace kestrelon::ui {
+
+namespace {
+
+constexpr int kTextRunReading = 333;  // "Запустить чтение ЧИПов\tF8"
+constexpr int kTextSerialPort = 511;  // "Коммуникационный порт"
+constexpr int kStopWaitMs = 3000;
+
+ReadingOptions readingOptionsOf(const EventSettings& s) {
+    ReadingOptions options;
+    options.zeroTime = static_cast<std::uint32_t>(s.zeroTime);
+    options.multiDay = s.multiDayReading != 0;
+    return options;
+}
+
+// The menu text without the accelerator part after the tab (the shortcut shows it).
+QString menuText(int index) {
+    return fromCp1251(lang(index)).section(QLatin1Char('\t'), 0, 0);
+}
+
+template <class Worker>
+void startOnThread(QThread*& thread, Worker* worker, QObject* owner) {
+    thread = new QThread(owner);
+    worker->moveToThread(thread);
+    QObject::connect(thread, &QThread::started, worker, &Worker::run);
+    thread->start();
+}
+
+// Asks the worker to stop (its pending read returns at once) and waits a bounded time.
+template <class Worker>
+void stopOnThread(QThread*& thread, Worker*& worker) {
+    if (!thread) return;
+    worker->requestStop();
+    thread->quit();
+    if (thread->wait(kStopWaitMs)) {
+        delete worker;
+        delete thread;
+    } else {
+        // Never terminate a thread that holds a port; leave it to end on its own.
+        QObject::connect(thread, &QThread::finished, worker, &QObject::deleteLater);
+        QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    }
+    worker = nullptr;
+    thread = nullptr;
+}
+
+}  // namespace
+
+CardReadingController::CardReadingController(Document& document, Operator& op,
+                                             UserSettings& settings, QWidget* window)
+    : QObject(window),
+      m_document(document),
+      m_operator(op),
+      m_settings(settings),
+      m_window(window) {
+    m_runReading = new QAction(this);
+    m_runReading->setCheckable(true);
+    m_runReading->setShortcut(QKeySequence(Qt::Key_F8));
+    connect(m_runReading, &QAction::triggered, this, &CardReadingController::toggleReading);
+
+    m_srrDialog = new QAction(QStringLiteral("SRR..."), this);
+    m_srrDialog->setStatusTip(QStringLiteral("Read information about SRR"));
+    connect(m_srrDialog, &QAction::triggered, this, [this] { showSrrDialog(false); });
+
+    m_srrReceive = new QAction(QStringLiteral("SRR: приём"), this);
+    m_srrReceive->setCheckable(true);
+    connect(m_srrReceive, &QAction::triggered, this, &CardReadingController::toggleSrrReceiving);
+
+    m_stationMemory = new QAction(QStringLiteral("Читать не ЧИПы, а станции"), this);
+    m_stationMemory->setCheckable(true);
+    connect(m_stationMemory, &QAction::toggled, this, [this](bool on) {
+        if (m_readingWorker) m_readingWorker->setStationMemoryMode(on);
+    });
+
+    m_idCard = new QAction(QStringLiteral("Режим ID-card"), this);
+    m_idCard->setCheckable(true);
+    connect(m_idCard, &QAction::toggled, this, [this](bool on) {
+        if (m_readingWorker) m_readingWorker->setIdCardMode(on);
+    });
+
+    m_portSettings = new QAction(this);
+    connect(m_portSettings, &QAction::triggered, this, &CardReadingController::showPortSettings);
+    retranslate();
+}
+
+void CardReadingController::retranslate() {
+    m_runReading->setText(menuText(kTextRunReading));
+    m_portSettings->setText(menuText(kTextSerialPort) + QStringLiteral("..."));
+}
+
+CardReadingController::~CardReadingController() {
+    stopAll();
+}
+
+void CardReadingController::stopAll() {
+    stopReading();
+    stopSrrReceiving();
+    m_srrPort.reset();
+}
+
+void CardReadingController::toggleReading() {
+    if (m_readingThread) {
+        stopReading();
+    } else {
+        startReading();
+    }
+    m_runReading->setChecked(m_readingOn);
+}
+
+void CardReadingController::startReading() {
+    const EventSettings& s = m_document.competition().settings;
+    const int port = std::clamp(s.serialPort + 1, 1, kStationPortCount);
+    PortOpenResult opened =
+        SerialPortLink::open(portDevicePath(m_settings, port), stationBaudRate(s.usbStation));
+    if (!opened.link) {
+        m_operator.message(portOpenFailureText(port, opened.error));
+        return;
+    }
+    m_readingWorker = new CardReadingWorker(std::move(opened.link), readingOptionsOf(s));
+    m_readingWorker->setIdCardMode(m_idCard->isChecked());
+    m_readingWorker->setStationMemoryMode(m_stationMemory->isChecked());
+    connectReadingWorker(m_readingWorker);
+    startOnThread(m_readingThread, m_readingWorker, this);
+}
+
+void CardReadingController::connectReadingWorker(CardReadingWorker* w) {
+    connect(w, &CardReadingWorker::masterModeAnswered, this,
+            &CardReadingController::onMasterModeAnswered);
+    connect(w, &CardReadingWorker::readoutRead, this, &CardReadingController::onReadoutRead);
+    connect(w, &CardReadingWorker::idCardRead, this, &CardReadingController::onIdCardRead);
+    connect(w, &CardReadingWorker::stationMemoryStarted, this,
+            &CardReadingController::onStationMemoryStarted);
+    connect(w, &CardReadingWorker::stationMemoryPage, this, [this](int page) {
+        if (m_memoryProgress) m_memoryProgress->setValue(page + 1);
+    });
+    connect(w, &CardReadingWorker::stationMemoryRead, this,
+            &CardReadingController::onStationMemoryRead);
+    connect(w, &CardReadingWorker::finished, this, &CardReadingController::onReadingFinished);
+}
+
+void CardReadingController::stopReading() {
+    stopOnThread(m_readingThread, m_readingWorker);
+    if (m_memoryProgress) m_memoryProgress->close();
+    if (m_readingOn) {
+        m_readingOn = false;
+        m_runReading->setChecked(false);
+        Q_EMIT readingChanged(false);
+    }
+}
+
+void CardReadingController::refreshReadingOptions() {
+    if (m_readingWorker)
+        m_readingWorker->setReadingOptions(readingOptionsOf(m_document.competition().settings));
+}
+
+void CardReadingController::onMasterModeAnswered(bool answered) {
+    if (sender() != m_readingWorker) return;
+    if (!answered) {
+        // A silent station or a wrong answer: reading stays off, without a message.
+        stopReading();
+        return;
+    }
+    m_readingOn = true;
+    m_runReading->setChecked(true);
+    Q_EMIT readingChanged(true);
+}
+
+void CardReadingController::onReadingFinished() {
+    // The port went away under a running reader (a station unplugged): reading is off.
+    if (sender() == m_readingWorker) stopReading();
+}
+
+void CardReadingController::onReadoutRead(const ReadoutRecord& readout) {
+    const int slot = storeReadout(m_document.competition(), readout, m_operator);
+    if (slot >= 0) Q_EMIT readoutStored(slot);
+    Q_EMIT competitionChanged();
+}
+
+void CardReadingController::onIdCardRead(const IdCardData& data) {
+    if (registerIdCardRunner(m_document.competition(), data, m_operator))
+        Q_EMIT competitionChanged();
+}
+
+void CardReadingController::onStationMemoryStarted(int pages) {
+    if (m_memoryProgress) m_memoryProgress->close();
+    m_memoryProgress = new QProgressDialog(m_stationMemory->text(), QString(), 0, pages, m_window);
+    m_memoryProgress->setAttribute(Qt::WA_DeleteOnClose);
+    m_memoryProgress->setMinimumDuration(0);
+    m_memoryProgress->setValue(0);
+    m_memoryProgress->show();
+}
+
+void CardReadingController::onStationMemoryRead(bool complete, const ReadoutRecord& readout,
+                                                const QByteArray& message) {
+    CardReadingWorker* worker = m_readingWorker;
+    if (m_memoryProgress) m_memoryProgress->close();
+    if (!message.isEmpty()) m_operator.message(message.toStdString());
+    if (complete) {
+        storeReadout(m_document.competition(), readout, m_operator);
+        Q_EMIT competitionChanged();
+    }
+    if (worker && worker == m_readingWorker) worker->continueAfterStationMemory();
+}
+
+// ---- SRR -----------------------------------------------------------------------------------
+
+bool CardReadingController::testSrrPort(int port, bool usb) {
+    m_srrPort.reset();
+    PortOpenResult opened =
+        SerialPortLink::open(portDevicePath(m_settings, port), stationBaudRate(usb));
+    if (!opened.link) {
+        m_operator.message(portOpenFailureText(port, opened.error));
+        return false;
+    }
+    if (const auto report = srrStationReport(srrTestExchange(*opened.link)))
+        m_operator.message(*report);
+    m_srrPort = std::move(opened.link);
+    return true;
+}
+
+void CardReadingController::showSrrDialog(bool forReceiving) {
+    SrrDialog dialog(*this, m_settings, m_window);
+    if (dialog.exec() == QDialog::Accepted && forReceiving) startSrrReceiving();
+}
+
+void CardReadingController::toggleSrrReceiving() {
+    if (m_srrOn) {
+        stopSrrReceiving();
+    } else {
+        showSrrDialog(true);
+    }
+    m_srrReceive->setChecked(m_srrOn);
+}
+
+bool CardReadingController::startSrrReceiving() {
+    if (!m_srrPort || m_srrWorker) return false;
+    m_srrWorker = new SrrReceiverWorker(std::move(m_srrPort));
+    connect(m_srrWorker, &SrrReceiverWorker::punchReceived, this,
+            &CardReadingController::onSrrPunch);
+    connect(m_srrWorker, &SrrReceiverWorker::finished, this, [this, worker = m_srrWorker] {
+        if (worker == m_srrWorker) stopSrrReceiving();  // the receiver's port went away
+    });
+    startOnThread(m_srrThread, m_srrWorker, this);
+    m_srrOn = true;
+    m_srrReceive->setChecked(true);
+    return true;
+}
+
+void CardReadingController::stopSrrReceiving() {
+    stopOnThread(m_srrThread, m_srrWorker);
+    m_srrOn = false;
+    m_srrReceive->setChecked(false);
+}
+
+void CardReadingController::onSrrPunch(const SrrPunch& punch) {
+    if (appendSrrFinish(m_document.competition(), punch, m_operator) >= 0)
+        Q_EMIT competitionChanged();
+}
+
+void CardReadingController::showPortSettings() {
+    PortSettingsDialog dialog(m_document.competition().settings, m_settings, m_window);
+    if (dialog.exec() == QDialog::Accepted) m_document.setModified(true);
+}
+
+}  // namespace kestrelon::ui

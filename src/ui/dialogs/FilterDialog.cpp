@@ -1,0 +1,90 @@
+#include "ui/dialogs/FilterDialog.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QPushButton>
+#include <QSpinBox>
+
+#include "core/tables/Competition.h"
+#include "core/text/FixedText.h"
+#include "core/text/Language.h"
+#include "ui/mainwindow/PageText.h"
+#include "ui/mainwindow/QtText.h"
+
+namespace kestrelon::ui {
+
+namespace {
+
+constexpr int kTextFilter = 144;      // "Фильтр"
+constexpr int kTextMark = 145;        // "Отметка"
+constexpr int kTextMarkAny = 146;     // "Все равно"
+constexpr int kTextSortAfter = 149;   // "Сортировать после поиска по"
+constexpr int kTextSearch = 151;      // "Искать"
+constexpr int kTextCourse = 102;      // "Дистанция"
+constexpr int kTextCategory = 117;    // "Группа"
+constexpr int kTextClub = 120;        // "Коллектив"
+constexpr int kTextHeat = 121;        // "Забег/Этап"
+
+QString text(int index) { return fromCp1251(lang(index)); }
+
+// A choice of "all" (0) and the records of a table by identifier, in table order.
+template <class Table>
+QComboBox* idChoice(const Table& table, int current, QWidget* parent) {
+    auto* box = new QComboBox(parent);
+    box->addItem(pageText("— все —", "— all —"), 0);
+    for (const auto& r : table) box->addItem(fromCp1251(fieldText(r.name)), static_cast<int>(r.id));
+    const int index = box->findData(current);
+    box->setCurrentIndex(index >= 0 ? index : 0);
+    return box;
+}
+
+}  // namespace
+
+FilterDialog::FilterDialog(const Competition& c, const RunnerFilter& filter, QWidget* parent) : QDialog(parent) {
+    setWindowTitle(text(kTextFilter));
+    auto* form = new QFormLayout(this);
+    m_category = idChoice(c.categories, filter.categoryId, this);
+    m_club = idChoice(c.clubs, filter.clubId, this);
+    m_course = idChoice(c.courses, filter.courseId, this);
+    m_heat = new QSpinBox(this);
+    m_heat->setRange(0, 32767);
+    m_heat->setValue(filter.heat);
+    m_heat->setSpecialValueText(pageText("— любой —", "— any —"));
+    m_mark = new QComboBox(this);
+    for (int i = 0; i < 3; ++i) m_mark->addItem(text(kTextMarkAny + i), i);
+    m_mark->setCurrentIndex(static_cast<int>(filter.mark));
+    m_sort = new QComboBox(this);
+    m_sort->addItems({pageText("По алфавиту", "Alphabetical"), pageText("По номеру", "By number"),
+                      pageText("По стартовому времени", "By start time"),
+                      pageText("По номерам ЧИПов", "By SI-card number"),
+                      pageText("По годам рождения", "By year of birth"), pageText("По коллективу", "By club"),
+                      pageText("По комментарию", "By comment")});
+    m_sort->setCurrentIndex(static_cast<int>(filter.sortKey));
+    form->addRow(text(kTextCategory), m_category);
+    form->addRow(text(kTextClub), m_club);
+    form->addRow(text(kTextCourse), m_course);
+    form->addRow(text(kTextHeat), m_heat);
+    form->addRow(text(kTextMark), m_mark);
+    form->addRow(text(kTextSortAfter), m_sort);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, this);
+    QPushButton* search = buttons->addButton(text(kTextSearch), QDialogButtonBox::AcceptRole);
+    search->setObjectName(QStringLiteral("search"));
+    search->setDefault(true);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    form->addRow(buttons);
+}
+
+RunnerFilter FilterDialog::filter() const {
+    RunnerFilter f;
+    f.categoryId = m_category->currentData().toInt();
+    f.clubId = m_club->currentData().toInt();
+    f.courseId = m_course->currentData().toInt();
+    f.heat = m_heat->value();
+    f.mark = static_cast<MarkFilter>(m_mark->currentIndex());
+    f.sortKey = static_cast<RunnerSortKey>(m_sort->currentIndex());
+    return f;
+}
+
+}  // namespace kestrelon::ui

@@ -1,0 +1,139 @@
+// Hand timing in the main window: the finish commands in the "Сервис" menu, the finish clock in
+// the status bar, right-click stamping anywhere in the main view and the finish view's keys
+// while the finish view is shown.
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QStatusBar>
+
+#include "core/services/Clock.h"
+#include "core/settings/DataFolder.h"
+#include "core/services/Random.h"
+#include "core/text/TimeText.h"
+#include "timing/FinishList.h"
+#include "ui/finish/FinishTiming.h"
+#include "ui/mainwindow/MainWindow.h"
+#include "ui/mainwindow/MainWindowFeature.h"
+#include "ui/mainwindow/QtSoundPlayer.h"
+
+namespace kestrelon::ui {
+namespace {
+
+constexpr int kStatusCommand = 45;    // "Снятие/восстановление"
+constexpr int kAutosaveCommand = 46;  // "Автосохранение финиша"
+constexpr int kExportCommand = 50;    // "Сохранить финиш...\tAlt-F2"
+constexpr int kImportCommand = 51;    // "Читать финиш..."
+constexpr int kPrepareCommand = 52;   // "Подготовка финиша..."
+
+// Owns the controller and the services it uses, and routes the main window's input to it.
+class FinishFeature : public QObject {
+public:
+    explicit FinishFeature(MainWindow& window)
+        : QObject(&window),
+          m_window(window),
+          m_sound(new QtSoundPlayer(this)),
+          m_timing(new FinishTiming({window.document(), window.op(), window.settings(), m_clock, *m_sound,
+                                     RandomGenerator::shared()},
+                                    &window, this)) {
+        addMenuCommands(*window.topMenu(MenuPosition::Service));
+        showClock();
+        connect(&window, &MainWindow::competitionChanged, m_timing, &FinishTiming::competitionReplaced);
+        qApp->installEventFilter(this);
+        m_timing->timers().start();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonDblClick:
+                return inMainView(watched) && m_timing->handleStampClick(static_cast<QMouseEvent*>(event));
+            case QEvent::ShortcutOverride:
+                // Claimed keys come back as key presses instead of firing a menu shortcut.
+                if (finishViewInput(watched) && m_timing->usesFinishKey(static_cast<QKeyEvent*>(event))) {
+                    event->accept();
+                    return true;
+                }
+                return false;
+            case QEvent::KeyPress:
+                return finishViewInput(watched) && m_timing->handleFinishKey(static_cast<QKeyEvent*>(event));
+            default:
+                return false;
+        }
+    }
+
+private:
+    bool inMainView(QObject* watched) const {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        QWidget* view = m_window.mainView();
+        return widget && view && (widget == view || view->isAncestorOf(widget));
+    }
+    // Keys reach the finish view when it is shown and nothing else in the window has the focus.
+    bool finishViewInput(QObject* watched) const {
+        if (m_window.competition().view.mode != kFinishViewMode) return false;
+        return inMainView(watched) || (watched == &m_window && !QApplication::focusWidget());
+    }
+
+    void addMenuCommands(QMenu& menu) {
+        menu.addSeparator();
+        connect(m_window.addLanguageAction(&menu, kStatusCommand), &QAction::triggered, m_timing,
+                &FinishTiming::editStatuses);
+        QAction* autosave = m_window.addLanguageAction(&menu, kAutosaveCommand);
+        autosave->setCheckable(true);
+        connect(autosave, &QAction::triggered, m_timing, &FinishTiming::setFinishAutosave);
+        // The check mark follows the open competition's setting.
+        connect(&menu, &QMenu::aboutToShow, autosave,
+                [this, autosave] { autosave->setChecked(m_window.competition().settings.finishAutosave); });
+        connect(m_window.addLanguageAction(&menu, kExportCommand), &QAction::triggered, m_timing,
+                &FinishTiming::exportFinishList);
+        connect(m_window.addLanguageAction(&menu, kImportCommand), &QAction::triggered, m_timing,
+                &FinishTiming::importFinishList);
+        connect(m_window.addLanguageAction(&menu, kPrepareCommand), &QAction::triggered, m_timing,
+                &FinishTiming::prepareFinish);
+        connect(menu.addAction(QString::fromUtf8("Удалить повторы финиша, быстрее 20 секунд...")), &QAction::triggered,
+                m_timing, &FinishTiming::removeQuickRepeats);
+        connect(menu.addAction(QString::fromUtf8("Бонусные перегоны...")), &QAction::triggered, m_timing,
+                &FinishTiming::editBonusLegs);
+        addSwitches(menu);
+    }
+
+    // Two switches of the finish desk that have no table text.
+    void addSwitches(QMenu& menu) {
+        menu.addSeparator();
+        QAction* nextDay = menu.addAction(QString::fromUtf8("Следующие сутки (+24 ч)"));
+        nextDay->setCheckable(true);
+        connect(nextDay, &QAction::toggled, m_timing, &FinishTiming::setNextDay);
+        QAction* beeper = menu.addAction(QString::fromUtf8("Стартовый сигнал"));
+        beeper->setCheckable(true);
+        connect(beeper, &QAction::toggled, this, [this](bool on) {
+            if (on) {
+                m_sound->preload(dataFilePath(m_window.settings(), "1.wav"));
+                m_sound->preload(dataFilePath(m_window.settings(), "0.wav"));
+            }
+            m_timing->timers().setBeeperOn(on);
+        });
+    }
+
+    void showClock() {
+        auto* clock = new QLabel(&m_window);
+        m_window.statusBar()->addPermanentWidget(clock);
+        connect(&m_timing->timers(), &FinishTimers::clockTicked, clock, [this, clock](quint32 value) {
+            clock->setText(QString::fromStdString(timeToText(value, m_window.competition().settings.timePrecision)));
+        });
+    }
+
+    MainWindow& m_window;
+    SystemClock m_clock;
+    QtSoundPlayer* m_sound;
+    FinishTiming* m_timing;
+};
+
+void installFinishCommands(MainWindow& window) { new FinishFeature(window); }
+
+}  // namespace
+
+KESTRELON_MAIN_WINDOW_FEATURE(installFinishCommands)
+
+}  // namespace kestrelon::ui

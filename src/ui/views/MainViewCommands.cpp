@@ -1,0 +1,209 @@
+// The commands and keys of the main view: mode switching, marks, filter and lists, delete and
+// undo, swap, edit, and the list keys with their stopping rules.
+#include <QKeyEvent>
+#include <QScrollBar>
+
+#include "core/document/Document.h"
+#include "core/tables/Marking.h"
+#include "core/services/Random.h"
+#include "core/tables/RunnerFilter.h"
+#include "core/tables/RunnerLists.h"
+#include "core/tables/ViewNavigation.h"
+#include "ui/dialogs/FilterDialog.h"
+#include "ui/finish/FinishInput.h"
+#include "ui/views/MainView.h"
+#include "ui/mainwindow/MouseLock.h"
+
+namespace kestrelon::ui {
+
+void MainView::setMode(int mode) {
+    if (mode == this->mode()) {
+        viewport()->update();
+        return;
+    }
+    m_navigator->setMode(mode);
+    viewport()->update();
+    noticeModeChange();
+}
+
+void MainView::nextMode() {
+    if (!typingFinishNumber()) setMode(std::min(mode() + 1, kLastViewMode));
+}
+
+void MainView::previousMode() {
+    if (!typingFinishNumber()) setMode(std::max(mode() - 1, kFirstViewMode));
+}
+
+void MainView::openFilter() {
+    Competition& c = competition();
+    drawBeforeFilterDialog(RandomGenerator::shared());
+    FilterDialog dialog(c, RunnerFilter::fromSettings(c.settings), this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    dialog.filter().storeIn(c.settings);
+    searchRunners(c, RandomGenerator::shared());
+    changed();
+    noticeModeChange();
+}
+
+void MainView::showRunnersWithBib() {
+    kestrelon::showRunnersWithBib(competition());
+    changed();
+    noticeModeChange();
+}
+
+void MainView::showRunnersNotFinished() {
+    kestrelon::showRunnersNotFinished(competition());
+    changed();
+    noticeModeChange();
+}
+
+void MainView::markAll() {
+    if (!typingFinishNumber() && askAndApplyMarkAction(competition(), mode(), MarkAction::MarkAll, m_operator)) changed();
+}
+
+void MainView::unmarkAll() {
+    if (!typingFinishNumber() && askAndApplyMarkAction(competition(), mode(), MarkAction::UnmarkAll, m_operator)) changed();
+}
+
+void MainView::invertMarks() {
+    if (!typingFinishNumber() && askAndApplyMarkAction(competition(), mode(), MarkAction::InvertAll, m_operator)) changed();
+}
+
+void MainView::toggleCursorMark() {
+    if (typingFinishNumber() || !toggleMark(competition(), mode(), currentRow())) return;
+    m_navigator->down();
+    changed();
+}
+
+void MainView::swapWithRemembered() {
+    if (mode() != static_cast<int>(ViewMode::Runners)) return;
+    if (m_swapRow < 0) {
+        m_swapRow = currentRow();
+        return;
+    }
+    const int remembered = m_swapRow;
+    m_swapRow = -1;
+    if (swapRunners(competition(), remembered, currentRow())) changed();
+}
+
+void MainView::deleteCursorRecord() {
+    const int mode = this->mode();
+    if (typingFinishNumber() || mode > static_cast<int>(ViewMode::Readouts)) return;
+    if (competition().deleteRecord(static_cast<TableKind>(mode), currentRow(), m_operator)) changed();
+}
+
+void MainView::undoDelete() {
+    const int mode = this->mode();
+    if (typingFinishNumber() || mode > static_cast<int>(ViewMode::Readouts)) return;
+    const int row = competition().undoDelete(static_cast<TableKind>(mode));
+    if (row < 0) return;
+    m_navigator->setCurrentRow(row);
+    changed();
+}
+
+void MainView::editCursorRecord() {
+    if (!modeHasRows(mode()) || mode() == static_cast<int>(ViewMode::Finish) || !m_editor) return;
+    const int row = m_editor(mode(), currentRow());
+    if (row < 0) return;
+    m_navigator->setCurrentRow(row);
+    changed();
+}
+
+void MainView::toggleMouseLock() { m_mouseLock->toggle(); }
+
+void MainView::setCursorHeat(int heat) {
+    RunnerRecord* r = competition().runners.at(currentRow());
+    if (!r) return;
+    r->heat = static_cast<std::uint32_t>(heat);
+    competition().modified = true;
+    changed();
+}
+
+void MainView::goToEntryRow() {
+    m_navigator->end();
+    moved();
+}
+
+void MainView::goToRow(int row) {
+    m_navigator->setCurrentRow(row);
+    moved();
+}
+
+void MainView::keyPressEvent(QKeyEvent* event) {
+    if (mode() == static_cast<int>(ViewMode::Finish) && m_finish && m_finish->finishKey(*event, currentRow())) {
+        viewport()->update();
+        Q_EMIT competitionChanged();
+        return;
+    }
+    // While a start number is typed, the list keys and the row commands wait.
+    if (typingFinishNumber()) return;
+    if (handleListKey(*event) || handleCommandKey(*event)) return;
+    QAbstractScrollArea::keyPressEvent(event);
+}
+
+bool MainView::handleListKey(QKeyEvent& event) {
+    const bool ctrl = event.modifiers() & Qt::ControlModifier;
+    switch (event.key()) {
+        case Qt::Key_Up: m_navigator->up(); break;
+        case Qt::Key_Down: m_navigator->down(); break;
+        case Qt::Key_PageUp:
+            if (ctrl) previousMode(); else m_navigator->pageUp();
+            break;
+        case Qt::Key_PageDown:
+            if (ctrl) nextMode(); else m_navigator->pageDown();
+            break;
+        case Qt::Key_Home:
+            if (!ctrl) return false;
+            m_navigator->home();
+            break;
+        case Qt::Key_End:
+            if (!ctrl) return false;
+            m_navigator->end();
+            break;
+        default: return false;
+    }
+    moved();
+    return true;
+}
+
+bool MainView::handleCommandKey(QKeyEvent& event) {
+    const Qt::KeyboardModifiers mods = event.modifiers();
+    const bool keypad = mods & Qt::KeypadModifier;
+    const int key = event.key();
+    if ((key == Qt::Key_Z && (mods & Qt::ControlModifier)) || (key == Qt::Key_Backspace && (mods & Qt::AltModifier))) {
+        undoDelete();
+        return true;
+    }
+    if (key >= Qt::Key_0 && key <= Qt::Key_9 && mode() == static_cast<int>(ViewMode::Runners) &&
+        !(mods & (Qt::ControlModifier | Qt::AltModifier))) {
+        setCursorHeat(key - Qt::Key_0);
+        return true;
+    }
+    switch (key) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter: editCursorRecord(); return true;
+        case Qt::Key_Delete: deleteCursorRecord(); return true;
+        case Qt::Key_Insert: toggleCursorMark(); return true;
+        case Qt::Key_Plus: markAll(); return true;
+        case Qt::Key_Underscore: unmarkAll(); return true;
+        case Qt::Key_Minus:
+            if (!keypad) return false;
+            unmarkAll();
+            return true;
+        case Qt::Key_Asterisk: invertMarks(); return true;
+        case Qt::Key_Space: swapWithRemembered(); return true;
+        case Qt::Key_F2: openFilter(); return true;
+        case Qt::Key_F6:
+            if (mods & Qt::ShiftModifier) showRunnersWithBib(); else showRunnersNotFinished();
+            return true;
+        case Qt::Key_F9: setMode(static_cast<int>(ViewMode::Runners)); return true;
+        case Qt::Key_F10: setMode(static_cast<int>(ViewMode::Categories)); return true;
+        case Qt::Key_F11: setMode(static_cast<int>(ViewMode::Clubs)); return true;
+        case Qt::Key_F12: setMode(static_cast<int>(ViewMode::Courses)); return true;
+        case Qt::Key_F3: setMode(static_cast<int>(ViewMode::Finish)); return true;
+        case Qt::Key_ScrollLock: toggleMouseLock(); return true;
+        default: return false;
+    }
+}
+
+}  // namespace kestrelon::ui

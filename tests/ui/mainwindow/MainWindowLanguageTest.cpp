@@ -1,0 +1,176 @@
+// The menu bar follows the language table at once: top-level titles, items, test mode.
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "core/text/Language.h"
+#include "core/settings/SetupSettings.h"
+#include "core/settings/UserSettings.h"
+#include "support/RecordingOperator.h"
+#include "ui/mainwindow/MainWindow.h"
+#include "ui/mainwindow/MainWindowFeature.h"
+
+using namespace kestrelon;
+using kestrelon::ui::MainWindow;
+using kestrelon::ui::MenuPosition;
+
+namespace {
+
+QAction* findAction(QMenu* menu, const QString& text) {
+    for (QAction* action : menu->actions()) {
+        if (action->text() == text) return action;
+    }
+    return nullptr;
+}
+
+QStringList topTitles(const MainWindow& window) {
+    QStringList titles;
+    for (int i = 0; i <= 4; ++i) titles << window.topMenu(i)->title();
+    return titles;
+}
+
+// A feature registered the way other files add their commands.
+void installTestFeature(MainWindow& window) {
+    window.addLanguageAction(window.topMenu(MenuPosition::Server), 384);
+}
+KESTRELON_MAIN_WINDOW_FEATURE(installTestFeature)
+
+}  // namespace
+
+class MainWindowLanguageTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8()); }
+    void cleanup() { LanguageTable::current().apply(LanguageChoice::Russian); }
+
+    void startsInTheLanguageOfTheSettings() {
+        MemorySettings settings;
+        settings.writeInt("Setup", "Lang", 1);
+        test::RecordingOperator op;
+        MainWindow window(settings, &op);
+        QCOMPARE(topTitles(window), (QStringList{"File", "Edit", "View", "Service", "Add-on"}));
+        QVERIFY(findAction(window.topMenu(MenuPosition::File), "New"));
+    }
+
+    void languageCommandsRetextTheMenusAtOnce() {
+        MemorySettings settings;
+        test::RecordingOperator op;
+        MainWindow window(settings, &op);
+        QSignalSpy changed(&window, &MainWindow::languageChanged);
+        QMenu* file = window.topMenu(MenuPosition::File);
+        QMenu* help = window.topMenu(MenuPosition::Help);
+        QAction* newItem = file->actions().at(0);
+
+        QCOMPARE(topTitles(window),
+                 (QStringList{"Файл", "Редактирование", "Вид", "Сервис", "Дополнительно"}));
+        QCOMPARE(newItem->text(), QStringLiteral("Создать"));
+        QCOMPARE(newItem->shortcut(), QKeySequence(QStringLiteral("Ctrl+N")));
+        QAction* russian = findAction(help, "Russian");
+        QAction* english = findAction(help, "English");
+        QAction* testMode = findAction(help, "Test");
+        QVERIFY(russian && english && testMode);
+        QVERIFY(russian->isChecked());
+
+        english->trigger();
+        QCOMPARE(settings.readInt("Setup", "Lang", -1), 1);
+        QCOMPARE(topTitles(window), (QStringList{"File", "Edit", "View", "Service", "Add-on"}));
+        QCOMPARE(newItem->text(), QStringLiteral("New"));
+        QVERIFY(findAction(window.topMenu(MenuPosition::View), "Runners"));
+        QVERIFY(english->isChecked() && !russian->isChecked());
+        QCOMPARE(changed.count(), 1);
+
+        testMode->trigger();
+        QCOMPARE(settings.readInt("Setup", "Lang", -1), 2);
+        QCOMPARE(topTitles(window), (QStringList{"0", "1", "2", "3", "4"}));
+        QCOMPARE(newItem->text(), QStringLiteral("5"));
+        QVERIFY(findAction(window.topMenu(MenuPosition::View), "21"));
+        QVERIFY(findAction(help, "64"));
+        // The accelerator stays although the text no longer shows it.
+        QCOMPARE(newItem->shortcut(), QKeySequence(QStringLiteral("Ctrl+N")));
+        QCOMPARE(QString::fromStdString(lang(474)), QStringLiteral("474"));
+        QVERIFY(testMode->isChecked() && !english->isChecked());
+
+        russian->trigger();
+        QCOMPARE(newItem->text(), QStringLiteral("Создать"));
+        QCOMPARE(window.topMenu(MenuPosition::Pro)->title(), QStringLiteral("PRO"));
+        QCOMPARE(window.topMenu(MenuPosition::Adventure)->title(), QStringLiteral("Adventure"));
+        QCOMPARE(changed.count(), 3);
+        russian->trigger();  // the current language stays checked
+        QVERIFY(russian->isChecked() && !english->isChecked() && !testMode->isChecked());
+    }
+
+    void featureItemsFollowTheLanguageAndTakeThePlaceholders() {
+        MemorySettings settings;
+        test::RecordingOperator op;
+        MainWindow window(settings, &op);
+        QMenu* service = window.topMenu(MenuPosition::Service);
+        QAction* placeholder = findAction(service, "Присвоить номера...");
+        QVERIFY(placeholder && !placeholder->isEnabled());
+        QCOMPARE(placeholder->shortcut(), QKeySequence(Qt::Key_F4));
+        const int position = service->actions().indexOf(placeholder);
+
+        QAction* claimed = window.addLanguageAction(service, 31);
+        QCOMPARE(claimed, placeholder);
+        QVERIFY(claimed->isEnabled());
+        QCOMPARE(service->actions().indexOf(claimed), position);
+
+        // Claimed from another menu: the placeholder goes, the item appears where asked.
+        QMenu* pro = window.topMenu(MenuPosition::Pro);
+        QVERIFY(!pro->menuAction()->isVisible());
+        QAction* printClubs = window.addLanguageAction(pro, 57);
+        QVERIFY(pro->menuAction()->isVisible());
+        QVERIFY(!findAction(window.topMenu(MenuPosition::AddOn), "Печатать коллективы"));
+        QCOMPARE(printClubs->text(), QStringLiteral("Печатать коллективы"));
+
+        QAction* reading = window.addLanguageAction(pro, 333);
+        QCOMPARE(reading->shortcut(), QKeySequence(Qt::Key_F8));
+        QMenu* sub = window.addLanguageMenu(pro, 172);
+
+        window.setLanguage(LanguageChoice::English);
+        QCOMPARE(claimed->text(), QStringLiteral("Set start number..."));
+        QCOMPARE(printClubs->text(), QStringLiteral("Print clubs/teams"));
+        QCOMPARE(reading->text(), QStringLiteral("Run reading SiCards"));
+        QCOMPARE(sub->title(), QStringLiteral("Multiday result"));
+        window.setLanguage(LanguageChoice::Test);
+        QCOMPARE(reading->text(), QStringLiteral("333"));
+        QCOMPARE(sub->title(), QStringLiteral("172"));
+
+        delete reading;  // a feature may drop its item; the next change must not touch it
+        window.setLanguage(LanguageChoice::Russian);
+        QCOMPARE(claimed->text(), QStringLiteral("Присвоить номера..."));
+    }
+
+    void registeredFeaturesAreInstalledInEveryWindow() {
+        MemorySettings settings;
+        test::RecordingOperator op;
+        MainWindow window(settings, &op);
+        QMenu* server = window.topMenu(MenuPosition::Server);
+        QVERIFY(server->menuAction()->isVisible());
+        QVERIFY(findAction(server, "Параметры SPORTident..."));
+        window.setLanguage(LanguageChoice::English);
+        QVERIFY(findAction(server, "SPORTident property..."));
+    }
+
+    void tableAcceleratorsBecomeShortcuts() {
+        using ui::LanguageTexts;
+        QCOMPARE(LanguageTexts::shortcutFromText("Ctrl-P"), QKeySequence(Qt::CTRL | Qt::Key_P));
+        QCOMPARE(LanguageTexts::shortcutFromText("Alt-F2"), QKeySequence(Qt::ALT | Qt::Key_F2));
+        QCOMPARE(LanguageTexts::shortcutFromText("Shift-F6"), QKeySequence(Qt::SHIFT | Qt::Key_F6));
+        QCOMPARE(LanguageTexts::shortcutFromText("Del"), QKeySequence(Qt::Key_Delete));
+        QCOMPARE(LanguageTexts::shortcutFromText("ScrollLock"), QKeySequence(Qt::Key_ScrollLock));
+        QCOMPARE(LanguageTexts::shortcutFromText("ablN.txt (0 - no take)"), QKeySequence());
+        // Row 29 names its key only in Russian.
+        QCOMPARE(LanguageTexts::shortcut(29), QKeySequence(Qt::Key_ScrollLock));
+        QCOMPARE(LanguageTexts::shortcut(15), QKeySequence(Qt::CTRL | Qt::Key_Z));
+        QCOMPARE(LanguageTexts::shortcut(26), QKeySequence());
+    }
+
+private:
+    QTemporaryDir m_config;
+};
+
+QTEST_MAIN(MainWindowLanguageTest)
+#include "MainWindowLanguageTest.moc"

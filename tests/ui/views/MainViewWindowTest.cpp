@@ -1,0 +1,137 @@
+// The main view inside the main window: View-menu commands, toolbar and status bar follow it.
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QImage>
+#include <QPainter>
+#include <QtTest>
+
+#include "core/text/Language.h"
+#include "core/document/SampleCompetition.h"
+#include "core/settings/UserSettings.h"
+#include "support/RecordingOperator.h"
+#include "ui/mainwindow/MainToolBar.h"
+#include "ui/views/MainView.h"
+#include "ui/mainwindow/MainWindow.h"
+
+using namespace kestrelon;
+using namespace kestrelon::ui;
+
+namespace {
+
+QAction* findAction(QMenu* menu, const QString& text) {
+    for (QAction* action : menu->actions()) {
+        if (action->text() == text) return action;
+    }
+    return nullptr;
+}
+
+QString statusField(MainWindow& window, const char* name) {
+    auto* label = window.statusBar()->findChild<QLabel*>(QString::fromLatin1(name));
+    return label ? label->text() : QStringLiteral("<none>");
+}
+
+}  // namespace
+
+class MainViewWindowTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void cleanup() { LanguageTable::current().apply(LanguageChoice::Russian); }
+
+    void viewMenuToolbarAndStatusBarFollowTheMode() {
+        MemorySettings settings;
+        test::RecordingOperator op;
+        MainWindow window(settings, &op);
+        auto* view = qobject_cast<MainView*>(window.mainView());
+        QVERIFY(view);
+        buildSampleCompetition(window.competition());
+        window.resize(1366, 768);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        QAction* finish = findAction(window.topMenu(MenuPosition::View), QStringLiteral("Финиш"));
+        QVERIFY(finish && finish->isEnabled());
+        QCOMPARE(finish->shortcut(), QKeySequence(Qt::Key_F3));
+        finish->trigger();
+        QCOMPARE(view->mode(), 4);
+        QCOMPARE(statusField(window, "statusMode"), QStringLiteral("Финиш"));
+        QCOMPARE(statusField(window, "statusRecords"), QStringLiteral("Записей: %1").arg(window.competition().finish.count()));
+        auto* toolBar = window.findChild<MainToolBar*>();
+        QVERIFY(toolBar);
+        const auto buttons = toolBar->actions();
+        QVERIFY(buttons[4]->isChecked());
+        QAction* filterButton = nullptr;
+        for (QAction* a : buttons) {
+            if (a->text().startsWith(QStringLiteral("Фильтр"))) filterButton = a;
+        }
+        QVERIFY(filterButton && !filterButton->isVisible());  // the filter acts on runners only
+
+        findAction(window.topMenu(MenuPosition::Adventure), QStringLiteral("Режим - Адвенча"))->trigger();
+        QCOMPARE(view->mode(), 7);
+        buttons[0]->trigger();
+        QCOMPARE(view->mode(), 0);
+        QVERIFY(filterButton->isVisible());
+        QCOMPARE(statusField(window, "statusRecords"), QStringLiteral("Записей: 60"));
+
+        window.setLanguage(LanguageChoice::English);
+        QCOMPARE(buttons[0]->text(), QStringLiteral("Runners"));
+        QCOMPARE(statusField(window, "statusMode"), QStringLiteral("Runners"));
+    }
+
+    void rightClickStampsAtTheFinishAndTheTypedNumberShowsOnTheRow() {
+        MemorySettings settings;
+        test::RecordingOperator op;
+        MainWindow window(settings, &op);
+        auto* view = qobject_cast<MainView*>(window.mainView());
+        Competition& c = window.competition();
+        buildSampleCompetition(c);
+        window.resize(1366, 768);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        view->setMode(4);
+        const int before = c.finish.count();
+        // Through the window system, as a real mouse.
+        QTest::mouseClick(window.windowHandle(), Qt::RightButton, {}, view->mapTo(&window, view->rect().center()));
+        QCOMPARE(c.finish.count(), before + 1);
+        QVERIFY((c.finish[before].time & kTimeMask) != 0);
+        QCOMPARE(int(c.finish[before].bib), 0);
+
+        view->setFocus();
+        view->goToRow(before);
+        QTest::keyClick(view, Qt::Key_4);
+        QTest::keyClick(view, Qt::Key_2);
+        QTest::keyClick(view, Qt::Key_Down);  // the cursor waits while a number is typed
+        QCOMPARE(view->currentRow(), before);
+        QImage image(view->viewport()->size(), QImage::Format_RGB32);
+        QPainter painter(&image);
+        view->render(painter, image.rect());
+        painter.end();
+        const ListMetrics& m = view->metrics();
+        const int top = m.headerHeight() + (before - view->firstRow()) * m.rowHeight();
+        QCOMPARE(image.pixelColor(m.x(170) + 1, top + 2), QColor(255, 0, 0));
+        QCOMPARE(image.pixelColor(2, top + 2), QColor(200, 200, 255));
+        QTest::keyClick(view, Qt::Key_Return);
+        QCOMPARE(int(c.finish[before].bib), 42);
+        QCOMPARE(view->currentRow(), before + 1);
+        QCOMPARE(static_cast<int>(op.messages.size()), 0);
+    }
+
+    void editMenuDeletesAndUndoesTheCursorRecord() {
+        MemorySettings settings;
+        test::RecordingOperator op;
+        MainWindow window(settings, &op);
+        auto* view = qobject_cast<MainView*>(window.mainView());
+        buildSampleCompetition(window.competition());
+        QMenu* edit = window.topMenu(MenuPosition::Edit);
+        findAction(edit, QStringLiteral("Удалить"))->trigger();
+        QCOMPARE(window.competition().runners.count(), 59);
+        findAction(edit, QStringLiteral("Отменить"))->trigger();
+        QCOMPARE(window.competition().runners.count(), 60);
+        QCOMPARE(view->currentRow(), 59);
+    }
+};
+
+QTEST_MAIN(MainViewWindowTest)
+#include "MainViewWindowTest.moc"
