@@ -1,8 +1,45 @@
 #include "core/document/Document.h"
 
+#include <algorithm>
+
 #include "core/file/DatabaseFile.h"
 
 namespace kestrelon {
+
+void Document::commit(const Change& change) {
+    if (change.empty()) return;
+    rebuildDerived(change);
+    if (change.changesContent()) m_competition->modified = true;
+    // A copy: an observer may add or remove observers while it is told.
+    const auto observers = m_observers;
+    for (DocumentObserver* observer : observers) observer->committed(change);
+}
+
+void Document::rebuildDerived(const Change& change) {
+    Competition& c = *m_competition;
+    const bool runners = change.touches(TableKind::Runners);
+    const bool finish = change.touches(TableKind::Finish);
+    if (runners) c.buildBibIndex();
+    // Passes are counted only for numbers that have a runner.
+    if (runners || finish) c.countFinishPasses();
+    if (runners || finish || change.touches(TableKind::Clubs) || change.touches(TableKind::Categories) ||
+        change.touches(TableKind::Courses))
+        c.recomputeCounters();
+}
+
+void Document::addObserver(DocumentObserver* observer) {
+    if (std::find(m_observers.begin(), m_observers.end(), observer) == m_observers.end())
+        m_observers.push_back(observer);
+}
+
+void Document::removeObserver(DocumentObserver* observer) {
+    m_observers.erase(std::remove(m_observers.begin(), m_observers.end(), observer), m_observers.end());
+}
+
+void Document::notifyReplaced() {
+    const auto observers = m_observers;
+    for (DocumentObserver* observer : observers) observer->replaced();
+}
 
 void Document::newCompetition() {
     // A new competition starts from default settings, not the previous file's.
@@ -10,6 +47,7 @@ void Document::newCompetition() {
     m_competition->clearAll();
     m_competition->modified = false;
     m_path.clear();
+    notifyReplaced();
 }
 
 bool Document::open(const std::string& path, Operator& op) {
@@ -19,6 +57,7 @@ bool Document::open(const std::string& path, Operator& op) {
     m_competition->swapContents(*loaded);
     m_competition->modified = false;
     m_path = path;
+    notifyReplaced();
     return true;
 }
 

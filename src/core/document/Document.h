@@ -3,12 +3,24 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "core/document/Change.h"
 #include "core/tables/Competition.h"
 
 namespace kestrelon {
 
 class Operator;
+
+// Follows the document: every committed change, and the opening of another competition.
+class DocumentObserver {
+public:
+    virtual ~DocumentObserver() = default;
+    // After the derived state was rebuilt and the modified mark set; once per commit.
+    virtual void committed(const Change& change) = 0;
+    // New or Open replaced the whole competition (and perhaps the file name).
+    virtual void replaced() {}
+};
 
 class Document {
 public:
@@ -21,6 +33,16 @@ public:
     bool modified() const { return m_competition->modified; }
     void setModified(bool modified) { m_competition->modified = modified; }
 
+    // The one way to change the competition: make the change, then commit what it touched.
+    // Rebuilds the start-number index, the finish passes and the counters where the change
+    // touched what they depend on, marks the document modified (not for the view state alone),
+    // and tells every observer, in the order they were added.
+    void commit(const Change& change);
+
+    // Observers are not owned; remove one before it goes away.
+    void addObserver(DocumentObserver* observer);
+    void removeObserver(DocumentObserver* observer);
+
     void newCompetition();
     // On failure the open competition and its file name stay as they were.
     bool open(const std::string& path, Operator& op);
@@ -29,7 +51,11 @@ public:
     bool saveAs(const std::string& path, Operator& op);
 
 private:
+    void rebuildDerived(const Change& change);
+    void notifyReplaced();
+
     std::unique_ptr<Competition> m_competition;
+    std::vector<DocumentObserver*> m_observers;
     std::string m_path;
 };
 
