@@ -38,8 +38,9 @@ ReadingOptions CardReadingWorker::readingOptions() {
 
 void CardReadingWorker::run() {
     StationLink link(*m_link);
-    const bool answered = setMasterMode(link);
-    Q_EMIT masterModeAnswered(answered);
+    const int baud = enterMasterMode(link);
+    const bool answered = baud != 0;
+    Q_EMIT masterModeAnswered(baud);
     bool slaveMode = false;
     while (answered && !m_stop && !link.lost()) {
         if (m_stationMemoryMode) {

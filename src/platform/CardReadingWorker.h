@@ -1,8 +1,9 @@
 #pragma once
-// The card-reading thread's work: put the master station into master mode, then wait for
-// cards and read them (or, in station memory mode, read the backup memory of a station placed
-// on it) until stopped. It only talks to the station; every finished unit goes to the
-// user-interface thread by a queued signal, which files it. Stopping ends a pending read at once.
+// The card-reading thread's work: put the master station into master mode (at the port's speed,
+// else at the other station speed), then wait for cards and read them (or, in station memory
+// mode, read the backup memory of a station placed on it) until stopped. It only talks to the
+// station; every finished unit goes to the user-interface thread by a queued signal, which files
+// it. Stopping ends a pending read at once.
 
 #include <QByteArray>
 #include <QObject>
@@ -41,7 +42,9 @@ public Q_SLOTS:
     void run();
 
 Q_SIGNALS:
-    void masterModeAnswered(bool answered);
+    // The speed the station answered master mode at (the port's, or the other one when only
+    // that answered); 0 when it answered at neither and reading ends.
+    void masterModeAnswered(int baud);
     void readoutRead(kestrelon::ReadoutRecord readout, int family);
     void cardUnread(int family);
     void idCardRead(kestrelon::IdCardData data);

@@ -49,6 +49,16 @@ speed_t speedFor(int baud) {
     return baud == 38400 ? B38400 : B4800;
 }
 
+bool applySpeed(int fd, int baud) {
+    termios tio{};
+    if (::tcgetattr(fd, &tio) != 0) return false;
+    ::cfsetispeed(&tio, speedFor(baud));
+    ::cfsetospeed(&tio, speedFor(baud));
+    if (::tcsetattr(fd, TCSANOW, &tio) != 0) return false;
+    ::tcflush(fd, TCIOFLUSH);
+    return true;
+}
+
 bool configure(int fd, int baud, int& error) {
     termios tio{};
     if (::tcgetattr(fd, &tio) != 0) {
@@ -154,6 +164,10 @@ void SerialPortLink::interrupt() {
     const std::uint64_t one = 1;
     // Only async-signal-safe calls here: the command line interrupts from a signal handler.
     [[maybe_unused]] const ssize_t n = ::write(m_wake, &one, sizeof one);
+}
+
+bool SerialPortLink::setBaudRate(int baud) {
+    return applySpeed(m_fd, baud);
 }
 
 int SerialPortLink::baudRate() const {

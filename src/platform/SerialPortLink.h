@@ -47,7 +47,9 @@ public:
     bool lost() const override { return m_lost.load(); }
 
     // The speed the device reports back (0 when it cannot tell).
-    int baudRate() const;
+    int baudRate() const override;
+    // 4800 or 38400; what has arrived at the old speed is dropped.
+    bool setBaudRate(int baud) override;
 
 private:
     SerialPortLink(int fd, int wakeFd) : m_fd(fd), m_wake(wakeFd) {}

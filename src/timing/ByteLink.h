@@ -24,6 +24,10 @@ public:
     virtual bool interrupted() const = 0;
     // True once the device has gone away (a USB station unplugged); reads then return 0.
     virtual bool lost() const { return false; }
+    // The line speed in baud; 0 for a link without one (in-memory doubles).
+    virtual int baudRate() const { return 0; }
+    // Switches the line to another speed and drops what has arrived; false when it cannot.
+    virtual bool setBaudRate(int) { return false; }
 };
 
 }  // namespace kestrelon

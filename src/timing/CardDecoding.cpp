@@ -186,6 +186,16 @@ int siCard8PlusBlockCount(std::uint8_t series) {
     return static_cast<int>((end + kCardBlockSize - 1) / kCardBlockSize);
 }
 
+std::vector<int> siCard10PunchBlocks(const CardMemory& image) {
+    const PunchArea area = siCard8PlusPunches(kSeriesSiCard10);
+    const int records = std::min<int>(image[0x16], area.count);
+    const int perBlock = static_cast<int>(kCardBlockSize / 4);
+    const int first = area.offset / static_cast<int>(kCardBlockSize);
+    std::vector<int> blocks;
+    for (int i = 0; i * perBlock < records; ++i) blocks.push_back(first + i);
+    return blocks;
+}
+
 ReadoutRecord decodeSiCard8Plus(const CardMemory& c, bool multiDay) {
     ReadoutRecord r{};
     r.cardNumber = static_cast<std::int32_t>(bigEndian(&c[0x19], 3));

@@ -48,6 +48,10 @@ ReadoutRecord decodeSiCard6Long(const CardMemory& memory, bool multiDay);
 
 // Blocks the card of this series holds; 1 for a series without punches.
 int siCard8PlusBlockCount(std::uint8_t series);
+// The blocks after block 0 that an SI-card 10/11 readout needs: the punch blocks from block 4
+// that hold the first punchCount records, the counter capped to the punch area (none for an
+// empty card). Blocks 1-3 hold personal data the readout does not use.
+std::vector<int> siCard10PunchBlocks(const CardMemory& image);
 ReadoutRecord decodeSiCard8Plus(const CardMemory& image, bool multiDay);
 
 // Several-day events: while a punch is earlier than the one before it, it moves a day on; the

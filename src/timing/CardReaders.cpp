@@ -11,7 +11,14 @@ namespace {
 constexpr std::uint8_t kReadSiCard5 = 0x31;
 constexpr std::uint8_t kReadSiCard6Block = 0x61;
 constexpr std::uint8_t kReadExtendedBlock = 0xEF;
+constexpr std::uint8_t kExtendedInsertion = 0xE8;
 constexpr std::size_t kExtendedBlockData = 3 + kCardBlockSize;  // station code, block, data
+// Bytes skipped in one wait at most: a line that babbles without end still lets the reading
+// loop look at its switches now and then.
+constexpr int kMaxSkippedBytes = 4096;
+// The two speeds a master station is set to.
+constexpr int kFastBaud = 38400;
+constexpr int kSlowBaud = 4800;
 
 // A legacy reply: STX, command, `headerBytes` bytes (summed, otherwise ignored), the 128
 // block bytes, checksum, ETX. Good when nothing timed out, the command is the one asked for,
@@ -83,19 +90,63 @@ BlockAnswer readExtendedBlock(StationLink& link, std::uint8_t block, CardMemory&
     }
 }
 
-// Blocks 0..7 until the station refuses one. A refusal (or silence) after the blocks the
-// card's series needs ends a good readout; before that, the card was not read completely.
+BlockAnswer requestBlock(StationLink& link, int block, CardMemory& image) {
+    link.clearAborted();
+    if (block > 0 && !linkInStep(link)) return BlockAnswer::Broken;
+    return readExtendedBlock(link, static_cast<std::uint8_t>(block), image);
+}
+
+// Block 0, then for an SI-card 10/11 only the punch blocks its counter needs, each of which
+// must come. Other series: blocks 1..7 until the station refuses one; a refusal (or silence)
+// after the blocks the card's series needs ends a good readout, before that the card was not
+// read completely.
 bool readSiCard8PlusMemory(StationLink& link, CardMemory& image) {
-    int needed = 1;
-    for (int block = 0; block < kCardMaxBlocks; ++block) {
-        link.clearAborted();
-        if (block > 0 && !linkInStep(link)) return false;
-        const BlockAnswer answer = readExtendedBlock(link, static_cast<std::uint8_t>(block), image);
+    if (requestBlock(link, 0, image) != BlockAnswer::Read) return false;
+    if (image[0x18] == kSeriesSiCard10) {
+        for (const int block : siCard10PunchBlocks(image)) {
+            if (requestBlock(link, block, image) != BlockAnswer::Read) return false;
+        }
+        return true;
+    }
+    const int needed = siCard8PlusBlockCount(image[0x18]);
+    for (int block = 1; block < kCardMaxBlocks; ++block) {
+        const BlockAnswer answer = requestBlock(link, block, image);
         if (answer == BlockAnswer::Broken) return false;
         if (answer == BlockAnswer::Refused) return block >= needed;
-        if (block == 0) needed = siCard8PlusBlockCount(image[0x18]);
     }
     return true;
+}
+
+// The rest of an extended insertion message (LEN, station code, series, card number, CRC,
+// ETX); true when it is one, so that noise starting with 02 E8 is not taken for a card.
+bool readExtendedInsertion(StationLink& link, std::uint8_t command) {
+    constexpr std::uint8_t kInsertionLength = 6;
+    std::vector<std::uint8_t> bytes{kStx, command, link.readRawByte()};
+    if (link.readAborted() || bytes[2] != kInsertionLength) return false;
+    for (int i = 0; i < kInsertionLength + 3; ++i) bytes.push_back(link.readRawByte());
+    return !link.readAborted() && parseExtendedFrame(bytes).status == ParseStatus::Complete;
+}
+
+// The family an insertion message with this command byte announces, its bytes read; None when
+// the bytes were no insertion message after all.
+CardFamily readInsertion(StationLink& link, std::uint8_t command) {
+    switch (command) {
+        case 0x46:
+            if (link.readByte() != 0x49 || link.readByte() != kEtx) return CardFamily::None;
+            return CardFamily::SiCard5;
+        case 0x66: {
+            discardBytes(link, 3, false);
+            std::uint32_t number = 0;
+            for (int i = 0; i < 4; ++i) number = number << 8 | link.readByte();
+            link.readByte();
+            return number / 1000000 == 6 ? CardFamily::SiCard6Long : CardFamily::SiCard6;
+        }
+        case kExtendedInsertion:
+            return readExtendedInsertion(link, command) ? CardFamily::SiCard8Plus
+                                                        : CardFamily::None;
+        default:
+            return CardFamily::None;
+    }
 }
 
 }  // namespace
@@ -109,31 +160,30 @@ bool setMasterMode(StationLink& link) {
     return !link.readAborted() && last == kEtx;
 }
 
+int enterMasterMode(StationLink& link) {
+    const int configured = link.baudRate();
+    if (setMasterMode(link)) return configured;
+    if (configured == 0 || link.stopped()) return 0;
+    const int other = configured == kFastBaud ? kSlowBaud : kFastBaud;
+    if (link.setBaudRate(other) && setMasterMode(link)) return other;
+    link.setBaudRate(configured);
+    return 0;
+}
+
 CardFamily waitForCard(StationLink& link) {
-    for (int attempt = 0; attempt < 21 && !link.stopped(); ++attempt) {
+    // Bytes that start no insertion message are skipped at once: only a silent line (a read
+    // that timed out) ends the wait, and the caller pauses then.
+    for (int skipped = 0; skipped < kMaxSkippedBytes && !link.stopped(); ++skipped) {
         link.clearAborted();
-        if (link.readByte() != kStx) continue;
-        CardFamily family = CardFamily::None;
-        switch (link.readByte()) {
-            case 0x46:
-                if (link.readByte() != 0x49 || link.readByte() != kEtx) continue;
-                family = CardFamily::SiCard5;
-                break;
-            case 0x66: {
-                discardBytes(link, 3, false);
-                std::uint32_t number = 0;
-                for (int i = 0; i < 4; ++i) number = number << 8 | link.readByte();
-                link.readByte();
-                family = number / 1000000 == 6 ? CardFamily::SiCard6Long : CardFamily::SiCard6;
-                break;
-            }
-            case 0xE8:
-                family = CardFamily::SiCard8Plus;
-                break;
-            default:
-                continue;
-        }
-        return link.readAborted() ? CardFamily::None : family;
+        const std::uint8_t start = link.readRawByte();
+        if (link.readAborted()) return CardFamily::None;
+        if (start != kStx) continue;
+        std::uint8_t command = link.readRawByte();
+        // Another start byte in place of the command: the noise ended with an STX of its own.
+        while (command == kStx && ++skipped < kMaxSkippedBytes) command = link.readRawByte();
+        const CardFamily family = readInsertion(link, command);
+        if (link.readAborted()) return CardFamily::None;
+        if (family != CardFamily::None) return family;
     }
     return CardFamily::None;
 }
@@ -168,8 +218,6 @@ bool readSiCard6Long(StationLink& link, const ReadingOptions& options, ReadoutRe
 }
 
 bool readSiCard8Plus(StationLink& link, const ReadingOptions& options, ReadoutRecord& record) {
-    // The rest of the 0xE8 message: length, station code, card number, CRC, ETX.
-    discardBytes(link, 10, true);
     CardMemory image{};
     if (!readSiCard8PlusMemory(link, image)) return false;
     link.write({kAck});

@@ -20,7 +20,13 @@ struct ReadingOptions {
 // Sends the legacy "master mode" frame; true when the station answered 02 .. .. .. 03.
 bool setMasterMode(StationLink& link);
 
-// Up to 21 attempts at an insertion message; CardFamily::None when none arrived.
+// Master mode at the link's speed, else once at the other one (38400 or 4800: older master
+// stations are often set to 4800). The speed that answered, or 0 when neither did; the link is
+// then back at its own speed.
+int enterMasterMode(StationLink& link);
+
+// The next insertion message, read whole; bytes before it that start none are skipped at once.
+// CardFamily::None when the line went silent (or stopped) before one arrived.
 CardFamily waitForCard(StationLink& link);
 
 bool readSiCard5(StationLink& link, const ReadingOptions& options, ReadoutRecord& record);

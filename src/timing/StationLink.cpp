@@ -50,6 +50,11 @@ void StationLink::write(std::span<const std::uint8_t> bytes) {
     if (!stopped()) m_link.write(bytes);
 }
 
+bool StationLink::setBaudRate(int baud) {
+    m_begin = m_end = 0;
+    return m_link.setBaudRate(baud);
+}
+
 std::size_t StationLink::discardWaiting() {
     std::size_t dropped = m_end - m_begin;
     m_begin = m_end = 0;

@@ -48,6 +48,10 @@ public:
     }
     void pause(int ms) { m_link.pause(ms); }
 
+    int baudRate() const { return m_link.baudRate(); }
+    // Another line speed; bytes that arrived at the old one are dropped with it.
+    bool setBaudRate(int baud);
+
     // Throws away what has already arrived without waiting; the number of bytes dropped.
     std::size_t discardWaiting();
     // Reads and drops bytes until a read times out (clears readAborted afterwards).

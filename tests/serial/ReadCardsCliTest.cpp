@@ -139,7 +139,7 @@ TEST(ReadCardsCli, BadStationAnswersNeverGiveAReadout) {
                                            "si6 500002 autopunches=70 fault=cut block=2\n"
                                            "noise 64\n"
                                            "si9 1000003 autopunches=10\n"
-                                           "si10 7000004 autopunches=128 fault=repeat block=2\n"
+                                           "si10 7000004 autopunches=128 fault=repeat block=5\n"
                                            "si6 500005 autopunches=10 fault=silence block=7\n"
                                            "si8 2000006 autopunches=12\n"
                                            "si10 7000007 autopunches=30 fault=corrupt block=4\n"

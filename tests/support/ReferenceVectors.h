@@ -1,6 +1,6 @@
 #pragma once
 // The public SPORTident test vectors of other open-source readers, read from the shared
-// reference file two folders above the source tree (KESTRELON_SOURCE_DIR) when it is there;
+// reference file beside the source tree (KESTRELON_SOURCE_DIR) when it is there;
 // tests skip themselves otherwise. Nothing of that file is kept in this repository.
 
 #include <cstdint>
@@ -28,8 +28,10 @@ inline std::vector<std::uint8_t> hexBytes(const std::string& hex) {
 inline std::vector<JsonValue> referenceVectors(const std::string& kind) {
     static const std::shared_ptr<JsonValue> all = [] {
         const char* source = std::getenv("KESTRELON_SOURCE_DIR");
-        std::ifstream in(std::string(source ? source : ".") +
-                         "/../../shared/reference/si-vectors.json");
+        const std::string root = source ? source : ".";
+        // The shared folder sits beside the source tree (or one level further up).
+        std::ifstream in(root + "/../shared/reference/si-vectors.json");
+        if (!in) in.open(root + "/../../shared/reference/si-vectors.json");
         if (!in) return std::shared_ptr<JsonValue>();
         std::stringstream text;
         text << in.rdbuf();

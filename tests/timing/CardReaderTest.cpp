@@ -186,8 +186,8 @@ TEST_F(CardReaderTest, BadAnswersLeaveTheCardUnacknowledgedAndTheNextOneReads) {
         {SimFamily::SiCard6, Fault::Garbage, -1},  {SimFamily::SiCard6, Fault::CutShort, -1},
         {SimFamily::SiCard6, Fault::Repeat, 0},    {SimFamily::SiCard6, Fault::Silence, 7},
         {SimFamily::SiCard6, Fault::Corrupt, 2},   {SimFamily::SiCard10, Fault::Garbage, -1},
-        {SimFamily::SiCard10, Fault::CutShort, 0}, {SimFamily::SiCard10, Fault::Repeat, 3},
-        {SimFamily::SiCard10, Fault::Silence, 5},  {SimFamily::SiCard10, Fault::Corrupt, 3},
+        {SimFamily::SiCard10, Fault::CutShort, 0}, {SimFamily::SiCard10, Fault::Repeat, 5},
+        {SimFamily::SiCard10, Fault::Silence, 5},  {SimFamily::SiCard10, Fault::Corrupt, 7},
         {SimFamily::SiCard8, Fault::Silence, 1},   {SimFamily::SiCard9, Fault::Garbage, 1},
     };
     int number = 600000;

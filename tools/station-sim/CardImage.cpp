@@ -133,7 +133,7 @@ std::vector<std::uint8_t> siCard8Plus(const CardSpec& card) {
     const PunchArea area = extendedPunchArea(card.family);
     const int count = std::min<int>(static_cast<int>(card.punches.size()), area.capacity);
     c[0x14] = c[0x15] = c[0x17] = 0;
-    c[0x16] = static_cast<std::uint8_t>(count);
+    c[0x16] = static_cast<std::uint8_t>(card.counter >= 0 ? card.counter : count);
     c[0x18] = cardSeries(card.family);
     putBigEndian(&c[0x19], card.number, 3);
     for (int i = 0; i < count; ++i) {

@@ -92,6 +92,7 @@ bool applyCardOption(CardSpec& card, const std::string& key, const std::string& 
     if (key == "finish") return time(card.finish);
     if (key == "check") return time(card.check);
     if (key == "series") return number(card.series5);
+    if (key == "count") return number(card.counter);
     if (key == "block") return number(card.faultBlock);
     if (key == "born") return number(card.birthYear);
     if (key == "eng") return card.englishName = value, true;

@@ -5,6 +5,7 @@
 //
 //   si10 7050892 start=10:00:00 finish=10:41:07.25 punches=31@10:05:00,32@10:09:13
 //   si5 36353 bib=17 start=09:58:00 autopunches=20 fault=cut block=0
+//   si10 7050893 autopunches=3 count=255
 //   noise 40
 //   backup 2005331 10:15:00.50
 //   srr 31 8110297 15:29:14.72
@@ -45,6 +46,7 @@ struct CardSpec {
     std::uint32_t check = 0;   // 0 = not punched
     std::vector<SimPunch> punches;
     int series5 = -1;  // SI-card 5 series byte when not the one the number gives
+    int counter = -1;  // SI-card 8+ punch counter byte when not the number of punches (damaged)
     Fault fault = Fault::None;
     int faultBlock = -1;  // the block whose answer goes wrong; -1: the second one asked for
     // Personal data for ID-card mode (UTF-8 here, Windows-1251 on the card).

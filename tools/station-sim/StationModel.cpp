@@ -73,11 +73,13 @@ std::vector<std::uint8_t> StationModel::answerLegacy(const Frame& frame) {
         }
         case 0x31:
             ++m_requests;
+            if (m_hasCard) m_blocksAsked.push_back(0);
             if (!m_hasCard || m_card.family != SimFamily::SiCard5) return nak();
             return withFault(0, cardBlock(0));
         case 0x61: {
             ++m_requests;
             const int block = frame.data.empty() ? -1 : frame.data[0];
+            if (m_hasCard) m_blocksAsked.push_back(block);
             if (!m_hasCard || m_card.family != SimFamily::SiCard6 || block < 0 || block > 7) {
                 return nak();
             }
@@ -93,6 +95,7 @@ std::vector<std::uint8_t> StationModel::answerExtended(const Frame& frame) {
         case 0xEF: {
             ++m_requests;
             const int block = frame.data.empty() ? -1 : frame.data[0];
+            if (m_hasCard) m_blocksAsked.push_back(block);
             if (!m_hasCard || !isExtendedFamily(m_card.family) || block < 0 ||
                 block >= cardBlockCount(m_card)) {
                 return nak();
@@ -198,8 +201,17 @@ std::vector<std::uint8_t> StationModel::idCardPage(const Frame& frame) {
 
 int StationModel::faultBlock() const {
     if (m_card.faultBlock >= 0) return m_card.faultBlock;
-    if (m_card.family == SimFamily::SiCard5) return 0;
-    return m_card.family == SimFamily::SiCard6 ? 6 : 1;
+    switch (m_card.family) {
+        case SimFamily::SiCard5:
+            return 0;
+        case SimFamily::SiCard6:
+            return 6;
+        case SimFamily::SiCard10:
+        case SimFamily::SiCard11:
+            return 4;  // a reader skips the personal data in blocks 1-3
+        default:
+            return 1;
+    }
 }
 
 std::vector<std::uint8_t> StationModel::withFault(int block, std::vector<std::uint8_t> reply) {
@@ -232,6 +244,7 @@ std::vector<std::uint8_t> StationModel::insert(const CardSpec& card) {
     m_memory = buildCardMemory(card);
     m_faultDone = false;
     m_silent = false;
+    m_blocksAsked.clear();
     m_log.push_back(std::string("inserted ") + familyName(card.family) + " " +
                     std::to_string(card.number));
     const std::uint32_t n = card.number;
@@ -259,9 +272,16 @@ std::vector<std::uint8_t> StationModel::removalMessage() const {
     return extendedFrame(0xE7, concat(data, numberBytes(m_card.number, 3)));
 }
 
+void StationModel::logBlocksAsked() {
+    std::string line = "blocks asked of " + std::to_string(m_card.number) + ":";
+    for (const int block : m_blocksAsked) line += " " + std::to_string(block);
+    m_log.push_back(line);
+}
+
 std::vector<std::uint8_t> StationModel::acknowledge() {
     if (!m_hasCard) return {};
     ++m_acknowledged;
+    logBlocksAsked();
     m_log.push_back("acknowledged " + std::to_string(m_card.number));
     m_hasCard = false;
     return removalMessage();  // the runner takes the card out at once
@@ -269,6 +289,7 @@ std::vector<std::uint8_t> StationModel::acknowledge() {
 
 std::vector<std::uint8_t> StationModel::remove() {
     if (!m_hasCard) return {};
+    logBlocksAsked();
     m_log.push_back("removed " + std::to_string(m_card.number) + " unacknowledged");
     m_hasCard = false;
     m_silent = false;

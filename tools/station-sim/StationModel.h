@@ -39,13 +39,16 @@ public:
     int acknowledged() const { return m_acknowledged; }
     // Requests answered (or refused) since the station started; for tests.
     int requests() const { return m_requests; }
+    // The blocks asked for since the current (or last) card went in, in the order asked.
+    const std::vector<int>& blocksAsked() const { return m_blocksAsked; }
 
     // One SRR punch frame (wake-up byte first, 20 bytes).
     std::vector<std::uint8_t> srrPunchFrame(const SrrPunchSpec& punch) const;
     // Pseudo-random line noise.
     std::vector<std::uint8_t> noise(int count);
 
-    // What happened, one line per event ("acknowledged 7050892"); taken by the caller.
+    // What happened, one line per event ("blocks asked of 7050892: 0 4", "acknowledged
+    // 7050892"); taken by the caller.
     std::vector<std::string> takeLog();
 
 private:
@@ -59,6 +62,7 @@ private:
     std::vector<std::uint8_t> withFault(int block, std::vector<std::uint8_t> reply);
     std::vector<std::uint8_t> acknowledge();
     std::vector<std::uint8_t> removalMessage() const;
+    void logBlocksAsked();
     std::vector<std::uint8_t> codeBytes() const;
     int faultBlock() const;
 
@@ -72,6 +76,7 @@ private:
     bool m_silent = false;
     int m_acknowledged = 0;
     int m_requests = 0;
+    std::vector<int> m_blocksAsked;
     std::uint32_t m_noiseState = 12345;
     std::vector<std::string> m_log;
 };

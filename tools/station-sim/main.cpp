@@ -25,6 +25,7 @@ struct Options {
     bool pace = false;
     int gapMs = 300;       // between one card leaving and the next going in
     int abandonMs = 2500;  // a card whose reader went quiet is taken out after this
+    int baud = 0;          // the station's speed; 0: whatever speed the reader set
     StationConfig station;
 };
 
@@ -34,7 +35,8 @@ void usage() {
     std::fprintf(
         stderr,
         "Usage: kestrelon-station-sim [--cards FILE] [--srr] [--pace] [--gap MS]\n"
-        "                             [--abandon MS] [--station-code N] [--backup-records 6|8]\n");
+        "                             [--abandon MS] [--station-code N] [--backup-records 6|8]\n"
+        "                             [--baud 4800|38400]\n");
 }
 
 bool parseOptions(int argc, char** argv, Options& o) {
@@ -53,7 +55,10 @@ bool parseOptions(int argc, char** argv, Options& o) {
             o.abandonMs = std::atoi(argv[++i]);
         else if (a == "--station-code" && hasValue)
             o.station.stationCode = static_cast<std::uint16_t>(std::atoi(argv[++i]));
-        else if (a == "--backup-records" && hasValue)
+        else if (a == "--baud" && hasValue) {
+            o.baud = std::atoi(argv[++i]);
+            if (o.baud != 4800 && o.baud != 38400) return false;
+        } else if (a == "--backup-records" && hasValue)
             o.station.eightByteBackup = std::string(argv[++i]) != "6";
         else
             return false;
@@ -92,6 +97,13 @@ public:
 
 private:
     void hostSpoke(const std::vector<std::uint8_t>& input, Clock::time_point now) {
+        // A station set to another speed than the reader's hears only garbage: it answers nothing.
+        const int readerBaud = m_pty.baudRate();
+        if (m_options.baud != 0 && readerBaud != m_options.baud) {
+            say("refused " + std::to_string(input.size()) + " bytes at " +
+                std::to_string(readerBaud) + " baud");
+            return;
+        }
         m_lastHostByte = now;
         m_hostSeen = true;
         const bool hadCard = m_model.hasCard();

@@ -1,5 +1,6 @@
-// read-cards: puts a master station into master mode and prints every card read as one JSON
-// line. What an event team runs to check a station before the race.
+// read-cards: puts a master station into master mode (at the other station speed when the
+// configured one gets no answer) and prints every card read as one JSON line. What an event
+// team runs to check a station before the race.
 #include <signal.h>
 
 #include <cerrno>
@@ -86,13 +87,21 @@ const char* statusText(const PortOpenResult& result) {
 
 int readCards(const ReadCardsArgs& args, SerialPortLink& port) {
     StationLink link(port);
-    if (!setMasterMode(link)) {
-        std::fprintf(stderr, "kestrelon-cli: no station answers on %s (%d baud)\n",
-                     args.port.c_str(), stationBaudRate(args.usb));
+    const int configured = stationBaudRate(args.usb);
+    const int baud = enterMasterMode(link);
+    if (baud == 0) {
+        std::fprintf(stderr, "kestrelon-cli: no station answers on %s (at %d or %d baud)\n",
+                     args.port.c_str(), configured, stationBaudRate(!args.usb));
         return kStationSilent;
     }
-    std::fprintf(stderr, "kestrelon-cli: station in master mode on %s; insert cards\n",
-                 args.port.c_str());
+    if (baud != configured) {
+        std::fprintf(stderr,
+                     "kestrelon-cli: no answer at %d baud; the station answered at %d baud "
+                     "(%s)\n",
+                     configured, baud, args.usb ? "leave out --usb" : "add --usb");
+    }
+    std::fprintf(stderr, "kestrelon-cli: station in master mode on %s at %d baud; insert cards\n",
+                 args.port.c_str(), baud);
     long read = 0;
     while (args.count == 0 || read < args.count) {
         const CardEvent event = readNextCard(link, args.reading, false);

@@ -1,13 +1,16 @@
 #include "ui/cardreading/CardReadingController.h"
 
 #include <QAction>
+#include <QMainWindow>
 #include <QProgressDialog>
+#include <QStatusBar>
 #include <QThread>
 #include <QWidget>
 #include <algorithm>
 
 #include "core/document/Document.h"
 #include "core/text/Language.h"
+#include "core/text/LocalText.h"
 #include "core/services/Operator.h"
 #include "platform/PortList.h"
 #include "platform/SerialPortLink.h"
@@ -29,6 +32,20 @@ ReadingOptions readingOptionsOf(const EventSettings& s) {
     options.zeroTime = static_cast<std::uint32_t>(s.zeroTime);
     options.multiDay = s.multiDayReading != 0;
     return options;
+}
+
+// The status line once the station answered: at which speed, and what to check when it was not
+// the one set.
+QString stationSpeedText(int baud, int configuredBaud) {
+    const std::string speed = std::to_string(baud);
+    if (baud == configuredBaud) {
+        return fromCp1251(localText("Станция ответила на " + speed + " бод",
+                                    "The station answered at " + speed + " baud"));
+    }
+    const std::string set = std::to_string(configuredBaud);
+    return fromCp1251(localText(
+        "Станция ответила на " + speed + " бод, а не на " + set + ": проверьте «USB (38400)»",
+        "The station answered at " + speed + " baud, not at " + set + ": check \"USB (38400)\""));
 }
 
 // The menu text without the accelerator part after the tab (the shortcut shows it).
@@ -171,15 +188,19 @@ void CardReadingController::refreshReadingOptions() {
         m_readingWorker->setReadingOptions(readingOptionsOf(m_document.competition().settings));
 }
 
-void CardReadingController::onMasterModeAnswered(bool answered) {
+void CardReadingController::onMasterModeAnswered(int baud) {
     if (sender() != m_readingWorker) return;
-    if (!answered) {
+    if (baud == 0) {
         // A silent station or a wrong answer: reading stays off, without a message.
         stopReading();
         return;
     }
     m_readingOn = true;
     m_runReading->setChecked(true);
+    if (auto* main = qobject_cast<QMainWindow*>(m_window)) {
+        const int configured = stationBaudRate(m_document.competition().settings.usbStation);
+        main->statusBar()->showMessage(stationSpeedText(baud, configured));
+    }
     Q_EMIT readingChanged(true);
 }
 

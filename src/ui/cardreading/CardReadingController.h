@@ -77,7 +77,7 @@ private:
     void showSrrDialog(bool forReceiving);
     void showPortSettings();
 
-    void onMasterModeAnswered(bool answered);
+    void onMasterModeAnswered(int baud);
     void onReadoutRead(const ReadoutRecord& readout);
     void onIdCardRead(const IdCardData& data);
     void onStationMemoryStarted(int pages);
