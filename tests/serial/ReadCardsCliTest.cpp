@@ -165,6 +165,59 @@ TEST(ReadCardsCli, BadStationAnswersNeverGiveAReadout) {
     EXPECT_EQ(notices, 5u) << run.errors;
 }
 
+// A thousand bytes of line noise, then three cards: all three are read and acknowledged, none
+// is taken out unread, and the SI-card 10 is read from block 0 and its one punch block.
+TEST(ReadCardsCli, ReadsEveryCardInsertedAfterLineNoise) {
+    test::TempFolder folder;
+    const std::string cards = folder.write("cards.txt",
+                                           "noise 1000\n"
+                                           "si10 7050892 autopunches=10\n"
+                                           "si5 200001 autopunches=5\n"
+                                           "si6 500002 autopunches=70\n");
+    test::SimProcess sim({"--cards", cards, "--gap", "50", "--pace"});
+    const CliRun run = readCards(folder, "--port " + sim.devicePath() + " --usb --count 3");
+    EXPECT_EQ(run.status, 0);
+    ASSERT_EQ(run.cards.size(), 3u) << run.errors;
+    const int numbers[] = {7050892, 200001, 500002};
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(number(run.cards[i], "cardNumber"), numbers[i]);
+    EXPECT_EQ(run.errors.find("not read completely"), std::string::npos) << run.errors;
+    EXPECT_TRUE(sim.waitFor("acknowledged ", 2000, 3)) << sim.output();
+    EXPECT_EQ(sim.count("unacknowledged"), 0) << sim.output();
+    EXPECT_EQ(sim.count("blocks asked of 7050892: 0 4\n"), 1) << sim.output();
+}
+
+// A station set to the other speed than the one configured is found there; standard error
+// says which speed answered.
+TEST(ReadCardsCli, FindsAStationAtTheOtherSpeed) {
+    test::TempFolder folder;
+    const std::string cards = folder.write("cards.txt", "si10 7050892 autopunches=40\n");
+    struct Case {
+        const char* stationBaud;
+        const char* options;
+        const char* notice;
+    };
+    const Case cases[] = {
+        {"4800", " --usb", "no answer at 38400 baud; the station answered at 4800 baud"},
+        {"38400", "", "no answer at 4800 baud; the station answered at 38400 baud"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stationBaud);
+        test::SimProcess sim({"--cards", cards, "--gap", "50", "--baud", c.stationBaud});
+        const CliRun run =
+            readCards(folder, "--port " + sim.devicePath() + c.options + " --count 1");
+        EXPECT_EQ(run.status, 0) << run.errors;
+        ASSERT_EQ(run.cards.size(), 1u) << run.errors;
+        EXPECT_EQ(number(run.cards[0], "punchCount"), 40);
+        EXPECT_NE(run.errors.find(c.notice), std::string::npos) << run.errors;
+        EXPECT_NE(run.errors.find(std::string("master mode on ") + sim.devicePath() + " at " +
+                                  c.stationBaud + " baud"),
+                  std::string::npos)
+            << run.errors;
+        EXPECT_GE(sim.count("refused "), 1) << "the first try, at the wrong speed";
+        EXPECT_TRUE(sim.waitFor("blocks asked of 7050892: 0 4 5\n", 2000)) << sim.output();
+    }
+}
+
 TEST(ReadCardsCli, SaysWhyWhenThePortOrTheStationFails) {
     test::TempFolder folder;
     const CliRun absent = readCards(folder, "--port /dev/kestrelon-no-such-port");
@@ -186,6 +239,7 @@ TEST(ReadCardsCli, SaysWhyWhenThePortOrTheStationFails) {
     const CliRun silent = readCards(folder, std::string("--port ") + name);
     EXPECT_EQ(silent.status, 4);
     EXPECT_NE(silent.errors.find("no station answers"), std::string::npos) << silent.errors;
+    EXPECT_NE(silent.errors.find("(at 4800 or 38400 baud)"), std::string::npos) << silent.errors;
     ::close(slave);
     ::close(master);
 

@@ -1,5 +1,7 @@
 // The station port on a real pseudo-terminal: speed, exclusive open, the port list, stopping.
 #include <gtest/gtest.h>
+#include <pty.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <future>
@@ -9,6 +11,7 @@
 #include "platform/PortList.h"
 #include "platform/SerialPortLink.h"
 #include "support/SimProcess.h"
+#include "timing/CardReaders.h"
 
 using namespace kestrelon;
 using Clock = std::chrono::steady_clock;
@@ -29,6 +32,34 @@ TEST(SerialPort, RunsAt4800Or38400Baud) {
         ASSERT_EQ(opened.status, PortStatus::Open);
         EXPECT_EQ(opened.link->baudRate(), usb ? 38400 : 4800);
     }
+}
+
+// Master mode at the port's speed, else once at the other station speed; the port stays at
+// the speed that answered, and at its own when neither did.
+TEST(SerialPort, MasterModeFindsTheStationsSpeed) {
+    for (const int station : {4800, 38400}) {
+        test::SimProcess sim({"--baud", std::to_string(station)});
+        for (const int configured : {4800, 38400}) {
+            SCOPED_TRACE(std::to_string(station) + " " + std::to_string(configured));
+            PortOpenResult opened = SerialPortLink::open(sim.devicePath(), configured);
+            ASSERT_TRUE(opened.link);
+            StationLink link(*opened.link);
+            EXPECT_EQ(enterMasterMode(link), station);
+            EXPECT_EQ(opened.link->baudRate(), station);
+        }
+        EXPECT_EQ(sim.count("refused "), 1) << sim.output();
+    }
+
+    int master = -1, slave = -1;
+    char name[128];
+    ASSERT_EQ(::openpty(&master, &slave, name, nullptr, nullptr), 0);
+    PortOpenResult silent = SerialPortLink::open(name, 38400);
+    ASSERT_TRUE(silent.link);
+    StationLink link(*silent.link);
+    EXPECT_EQ(enterMasterMode(link), 0);
+    EXPECT_EQ(silent.link->baudRate(), 38400);
+    ::close(slave);
+    ::close(master);
 }
 
 TEST(SerialPort, AnotherHolderMakesThePortBusyAndTheListSaysSo) {

@@ -43,9 +43,10 @@ private:
 
 }  // namespace
 
-// A full SI-card 10 (128 punches, 8 blocks) at 38400 baud, with the simulator sending no faster
-// than the line would. The time against the bytes' wire time is printed for the record, not
-// asserted: a loaded machine must not fail the build, and the figure belongs in a report.
+// A full SI-card 10 (128 punches: block 0 and the four punch blocks) at 38400 baud, with the
+// simulator sending no faster than the line would. The time against the bytes' wire time is
+// printed for the record, not asserted: a loaded machine must not fail the build, and the figure
+// belongs in a report (bench/bench_card_reading.cpp measures it).
 TEST(StationExchange, SiCard10With128PunchesReadsAtWireSpeed) {
     test::TempFolder folder;
     const std::string card = "si10 7050892 start=10:00:00 finish=12:30:00 autopunches=128\n";

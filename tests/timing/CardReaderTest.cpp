@@ -1,6 +1,8 @@
 // Card reading byte for byte against the simulator's station model, in memory.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "CardImage.h"
 #include "StationModel.h"
 #include "core/text/TimeText.h"
@@ -125,6 +127,41 @@ TEST_F(CardReaderTest, SiCard6AsksForThreeBlocksUpTo64PunchesAndSevenAbove) {
     }
 }
 
+// Block 0, then the punch blocks from block 4 that the counter fills; the personal data in
+// blocks 1-3 is never asked for. The readout is the one the whole memory gives.
+TEST_F(CardReaderTest, SiCard10AndElevenAskOnlyForTheBlocksTheirPunchesFill) {
+    struct Case {
+        SimFamily family;
+        int punches;
+        int counter;  // -1: the number of punches
+        std::vector<int> blocks;
+    };
+    const Case cases[] = {
+        {SimFamily::SiCard10, 0, -1, {0}},
+        {SimFamily::SiCard10, 1, -1, {0, 4}},
+        {SimFamily::SiCard11, 32, -1, {0, 4}},
+        {SimFamily::SiCard10, 33, -1, {0, 4, 5}},
+        {SimFamily::SiCard11, 128, -1, {0, 4, 5, 6, 7}},
+        {SimFamily::SiCard10, 3, 255, {0, 4, 5, 6, 7}},  // a damaged counter: the whole area
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.punches) + " punches, counter " + std::to_string(c.counter));
+        CardSpec spec = card(c.family, 7050000 + c.punches, c.punches, t("10:00:00,50"),
+                             t("11:00:00"));
+        spec.counter = c.counter;
+        const CardEvent e = readInserted(spec);
+        ASSERT_EQ(e.kind, CardEvent::Kind::Readout);
+        EXPECT_EQ(model.blocksAsked(), c.blocks);
+        CardMemory memory{};
+        const auto bytes = sim::buildCardMemory(spec);
+        std::copy(bytes.begin(), bytes.end(), memory.begin());
+        const ReadoutRecord full = decodeSiCard8Plus(memory, false);
+        EXPECT_EQ(e.readout.punchCount, full.punchCount);
+        EXPECT_EQ(std::memcmp(&e.readout, &full, sizeof full), 0) << "the readout of a full read";
+        expectSameCard(e.readout, spec, static_cast<std::size_t>(c.punches));
+    }
+}
+
 TEST_F(CardReaderTest, SiCard6SkipsAPunchAtTimeZero) {
     CardSpec spec = card(SimFamily::SiCard6, 500029, 3);
     spec.punches[1].time = 0;  // 00:00:00
@@ -228,6 +265,25 @@ TEST_F(CardReaderTest, LineNoiseBetweenCardsIsSkipped) {
     const CardEvent e = readInserted(spec);
     ASSERT_EQ(e.kind, CardEvent::Kind::Readout);
     expectSameCard(e.readout, spec, 12);
+}
+
+// A burst of noise is skipped within the same wait that then takes the card: no turn ends (and
+// so no pause follows) while bytes keep coming.
+TEST_F(CardReaderTest, AThousandNoiseBytesAreSkippedInTheWaitThatTakesTheCard) {
+    device.push(model.noise(1000));
+    const CardSpec spec = card(SimFamily::SiCard10, 7050892, 10);
+    device.insert(spec);
+    const CardEvent e = readNextCard(link, {}, false);
+    ASSERT_EQ(e.kind, CardEvent::Kind::Readout);
+    expectSameCard(e.readout, spec, 10);
+    // Noise that ends in a start byte right before the insertion message, or that looks like the
+    // start of an extended insertion message, hides no card either.
+    device.push({0x10, 0x02, 0x02, 0xE8, 0x06, 0x00, 0x01, 0x0F, 0x00, 0x00, 0x01, 0x12, 0x34, 0x03});
+    const CardSpec next = card(SimFamily::SiCard11, 9993810, 3);
+    device.insert(next);
+    const CardEvent e2 = readNextCard(link, {}, false);
+    ASSERT_EQ(e2.kind, CardEvent::Kind::Readout);
+    expectSameCard(e2.readout, next, 3);
 }
 
 TEST_F(CardReaderTest, MasterModeNeedsTheWholeAnswer) {
