@@ -4,7 +4,9 @@
 #include <unistd.h>
 #include <QAction>
 #include <QElapsedTimer>
+#include <QMainWindow>
 #include <QMenu>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <QtTest>
@@ -57,7 +59,7 @@ struct Bench {
     Document document;
     RecordingOperator op;
     MemorySettings settings;
-    QWidget window;
+    QMainWindow window;
     std::unique_ptr<ui::CardReadingController> controller;
 };
 
@@ -97,6 +99,20 @@ private Q_SLOTS:
         QVERIFY(b.op.messages.empty());
     }
 
+    void aStationAtTheOtherSpeedIsFoundAndTheStatusBarNamesIt() {
+        test::TempFolder folder;
+        const std::string cards = folder.write("cards.txt", "si10 7050892 autopunches=3\n");
+        test::SimProcess sim({"--cards", cards, "--gap", "50", "--baud", "4800"});
+        Bench b(sim.devicePath());  // set to USB (38400)
+        b.controller->toggleReading();
+        QTRY_VERIFY_WITH_TIMEOUT(b.controller->reading(), 5000);
+        const QString status = b.window.statusBar()->currentMessage();
+        QVERIFY2(status.contains(QStringLiteral("4800")) && status.contains(QStringLiteral("38400")),
+                 qPrintable(status));
+        QTRY_COMPARE_WITH_TIMEOUT(b.document.competition().readouts.count(), 1, 5000);
+        QVERIFY(b.op.messages.empty());
+    }
+
     void aPortThatCannotOpenSaysSoAndASilentStationSaysNothing() {
         Bench absent("/dev/kestrelon-no-such-port");
         absent.controller->toggleReading();
@@ -111,7 +127,7 @@ private Q_SLOTS:
         Bench silent(name);
         QSignalSpy changed(silent.controller.get(), &ui::CardReadingController::readingChanged);
         silent.controller->toggleReading();
-        QTest::qWait(2500);  // ten tries at the master-mode answer
+        QTest::qWait(4500);  // ten tries at the master-mode answer, at each station speed
         QVERIFY(!silent.controller->reading());
         QVERIFY(!silent.controller->runReadingAction()->isChecked());
         QVERIFY(silent.op.messages.empty());
