@@ -73,21 +73,23 @@ void SiCard10InsertionToAcknowledgement(benchmark::State& state) {
         {"--cards", folder.write("cards.txt", cards), "--pace", "--gap", "50", "--abandon", "5000"});
     PortOpenResult opened = SerialPortLink::open(sim.devicePath(), kBaud);
     if (!opened.link) return state.SkipWithError("cannot open the simulator's port");
-    {
-        StationLink link(*opened.link);
-        if (!setMasterMode(link)) return state.SkipWithError("the simulator did not answer");
-    }
-    double totalMs = 0;
-    for (auto _ : state) {
-        StopwatchLink stopwatch(*opened.link);
-        StationLink link(stopwatch);
+    // One link throughout: the first card's message may come in the same read as the answer to
+    // master mode. That first card is read untimed.
+    StopwatchLink stopwatch(*opened.link);
+    StationLink link(stopwatch);
+    if (!setMasterMode(link)) return state.SkipWithError("the simulator did not answer");
+    auto readOne = [&] {
         CardEvent event;
         for (int turn = 0; turn < 20 && event.kind == CardEvent::Kind::Nothing; ++turn) {
             event = readNextCard(link, {}, false);
         }
-        if (event.kind != CardEvent::Kind::Readout || event.readout.punchCount != punches) {
-            return state.SkipWithError("the card was not read");
-        }
+        return event.kind == CardEvent::Kind::Readout && event.readout.punchCount == punches;
+    };
+    if (!readOne()) return state.SkipWithError("the first card was not read");
+    double totalMs = 0;
+    for (auto _ : state) {
+        stopwatch.started = false;
+        if (!readOne()) return state.SkipWithError("the card was not read");
         const double ms =
             std::chrono::duration<double, std::milli>(stopwatch.acknowledged - stopwatch.firstByte)
                 .count();
