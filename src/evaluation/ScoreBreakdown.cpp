@@ -22,7 +22,9 @@ std::string line(const char* formatUtf8, ...) {
     return buffer;
 }
 
-std::string timeText(std::uint32_t time) { return timeToText(time & kTimeMask); }
+std::string timeText(std::uint32_t time) {
+    return timeToText(time & kTimeMask);
+}
 
 // A text cut or padded to width first, then escaped, so the columns hold on the page.
 std::string column(std::string_view text, int width) {
@@ -31,7 +33,9 @@ std::string column(std::string_view text, int width) {
     return escapeHtmlText(cut);
 }
 
-bool hasPosition(const ControlPointRecord& c) { return c.x + c.y != 0; }
+bool hasPosition(const ControlPointRecord& c) {
+    return c.x + c.y != 0;
+}
 
 class BreakdownWriter {
 public:
@@ -44,14 +48,17 @@ public:
             m_out += line("Коллектив: %s\r\n", escapeHtmlText(fieldText(club->name)).c_str());
         }
         m_out += line("Старт: %s\r\n", timeText(r.startTime).c_str());
-        m_out += line(" № номер %-20.20s  %-8s %-8s  очки \r\n", utf8ToCp1251("наименование").c_str(),
-                      utf8ToCp1251("время").c_str(), utf8ToCp1251("сплит").c_str());
+        m_out +=
+            line(" № номер %-20.20s  %-8s %-8s  очки \r\n", utf8ToCp1251("наименование").c_str(),
+                 utf8ToCp1251("время").c_str(), utf8ToCp1251("сплит").c_str());
         punches(scored);
-        const std::uint32_t lastTime = scored.score.steps.empty() ? r.startTime : scored.score.steps.back().time;
+        const std::uint32_t lastTime =
+            scored.score.steps.empty() ? r.startTime : scored.score.steps.back().time;
         m_out += line("Финиш:    %-8s %-8s\r\n", timeText(r.finishTime).c_str(),
                       timeText(r.finishTime - lastTime).c_str());
         const std::string resultText = timeText(scored.runningTime.value_or(0));
-        m_out += line("Результат :%-8s, набрано очков: %d\r\n", resultText.c_str(), scored.score.total);
+        m_out +=
+            line("Результат :%-8s, набрано очков: %d\r\n", resultText.c_str(), scored.score.total);
         penalty(scored.final, rules, resultText);
     }
 
@@ -67,16 +74,21 @@ private:
         for (std::size_t i = 0; i < steps.size(); ++i) {
             const ScoreStep& step = steps[i];
             const ControlPointRecord& c = control(step.code);
-            const std::string head = line("%3d (%3d) %s %-8s %-8s %-5s", static_cast<int>(i + 1), step.code,
-                                          column(fieldText(c.name), 20).c_str(), timeText(step.time).c_str(),
-                                          timeText(step.time - previousTime).c_str(), step.note.c_str());
-            const std::string stopwatch = step.startsStopwatch ? utf8ToCp1251("Секундомер запущен") : std::string();
-            const double seconds = static_cast<double>(static_cast<std::int32_t>(step.time - fromTime)) / 100.0;
-            const double metres = hasPosition(c) ? std::hypot(double(c.x) - from->x, double(c.y) - from->y) : 0.0;
+            const std::string head =
+                line("%3d (%3d) %s %-8s %-8s %-5s", static_cast<int>(i + 1), step.code,
+                     column(fieldText(c.name), 20).c_str(), timeText(step.time).c_str(),
+                     timeText(step.time - previousTime).c_str(), step.note.c_str());
+            const std::string stopwatch =
+                step.startsStopwatch ? utf8ToCp1251("Секундомер запущен") : std::string();
+            const double seconds =
+                static_cast<double>(static_cast<std::int32_t>(step.time - fromTime)) / 100.0;
+            const double metres =
+                hasPosition(c) ? std::hypot(double(c.x) - from->x, double(c.y) - from->y) : 0.0;
             if (hasPosition(c) && seconds != 0 && metres != 0) {
                 const double pace = seconds / 60 / (metres / 1000);
                 const double speed = metres * 3.6 / seconds;
-                m_out += head + line(" %6.2f мин/км %6.2f км/час %s", pace, speed, stopwatch.c_str());
+                m_out +=
+                    head + line(" %6.2f мин/км %6.2f км/час %s", pace, speed, stopwatch.c_str());
             } else {
                 m_out += head + line("                           %s", stopwatch.c_str());
             }
@@ -90,16 +102,20 @@ private:
         }
     }
 
-    void penalty(const FinalScore& final, const RaceTimeRules& rules, const std::string& resultText) {
+    void penalty(const FinalScore& final, const RaceTimeRules& rules,
+                 const std::string& resultText) {
         if (!final.overRaceTime) return;
         if (final.overExtraTime) {
             m_out += line("ПРЕВЫШЕНО ШТРАФУЕМОЕ И КОНТРОЛЬНОЕ ВРЕМЯ! Наказание: Очки = 0\r\n");
         } else {
-            m_out += line("ПРЕВЫШЕНО КОНТРОЛЬНОЕ ВРЕМЯ! Наказание: %d очков за каждую полную и неполную минуту,\r\n",
-                          rules.pointsPerMinute);
+            m_out += line(
+                "ПРЕВЫШЕНО КОНТРОЛЬНОЕ ВРЕМЯ! Наказание: %d очков за каждую полную и неполную "
+                "минуту,\r\n",
+                rules.pointsPerMinute);
             m_out += line("                             всего: -%d очков\r\n", final.penalty);
         }
-        m_out += line("Окончательный результат :%-8s, итого очков: %d\r\n", resultText.c_str(), final.points);
+        m_out += line("Окончательный результат :%-8s, итого очков: %d\r\n", resultText.c_str(),
+                      final.points);
     }
 
     const ControlPointRecord& control(int code) const {
@@ -117,17 +133,27 @@ std::string escapeHtmlText(std::string_view text) {
     out.reserve(text.size());
     for (char c : text) {
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += c;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
 }
 
-ScoreBreakdown buildScoreBreakdown(Competition& competition, const BonusLegs& legs, PointsTableSource& tables) {
+ScoreBreakdown buildScoreBreakdown(Competition& competition, const BonusLegs& legs,
+                                   PointsTableSource& tables) {
     BreakdownWriter writer(competition);
     const RaceTimeRules rules = RaceTimeRules::of(competition.settings);
     ScoreBreakdown breakdown;

@@ -16,7 +16,8 @@ struct ScoreBreakdown {
 };
 
 // Runs the score computation (it sets the runners' points like computeScores) and records it.
-ScoreBreakdown buildScoreBreakdown(Competition& competition, const BonusLegs& legs, PointsTableSource& tables);
+ScoreBreakdown buildScoreBreakdown(Competition& competition, const BonusLegs& legs,
+                                   PointsTableSource& tables);
 
 // "&", "<", ">" and '"' as entities; other bytes unchanged.
 std::string escapeHtmlText(std::string_view text);

@@ -1,8 +1,8 @@
 #include "evaluation/ScorePoints.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
-#include <algorithm>
 #include <unordered_map>
 
 #include "core/text/Cp1251.h"
@@ -44,7 +44,9 @@ public:
     }
 
 private:
-    void add(int points, const ControlPointRecord& c) { (c.pointsTarget == 1 ? m_basket : m_total) += points; }
+    void add(int points, const ControlPointRecord& c) {
+        (c.pointsTarget == 1 ? m_basket : m_total) += points;
+    }
 
     // false when a points table was missing: the computation stops there.
     bool punch(const ReadoutRecord& card, int k) {
@@ -164,15 +166,16 @@ FinalScore applyRaceTime(int total, std::optional<std::uint32_t> d, const RaceTi
         return final;
     }
     const long long startedMinutes = (*d - rules.raceTime) / 6000 + 1;
-    final.penalty = static_cast<int>(std::min<long long>(startedMinutes * rules.pointsPerMinute, total));
+    final.penalty =
+        static_cast<int>(std::min<long long>(startedMinutes * rules.pointsPerMinute, total));
     final.points = total - final.penalty;
     return final;
 }
 
 std::string ScoreRun::message() const {
     if (!missingTableCode) return {};
-    return utf8ToCp1251("Ошибка - нет файла '") + utf8ToCp1251(missingTableFile) + utf8ToCp1251("', КП") +
-           std::to_string(*missingTableCode);
+    return utf8ToCp1251("Ошибка - нет файла '") + utf8ToCp1251(missingTableFile) +
+           utf8ToCp1251("', КП") + std::to_string(*missingTableCode);
 }
 
 ScoreRun computeScores(Competition& competition, const BonusLegs& legs, PointsTableSource& tables,
@@ -195,12 +198,14 @@ ScoreRun computeScores(Competition& competition, const BonusLegs& legs, PointsTa
         if (card.cardNumber == 0) continue;
         // Runners sharing a card are taken in slot order.
         std::vector<int> holders;
-        const auto [from, to] = slotsByCard.equal_range(static_cast<std::uint32_t>(card.cardNumber));
+        const auto [from, to] =
+            slotsByCard.equal_range(static_cast<std::uint32_t>(card.cardNumber));
         for (auto it = from; it != to; ++it) holders.push_back(it->second);
         std::sort(holders.begin(), holders.end());
         for (const int slot : holders) {
             RunnerRecord* runner = &competition.runners[slot];
-            const CardScore score = scoreCard(card, competition.controlPoints, currentGroup, tables);
+            const CardScore score =
+                scoreCard(card, competition.controlPoints, currentGroup, tables);
             if (score.missingTableCode) {
                 run.missingTableCode = score.missingTableCode;
                 run.missingTableFile = score.missingTableFile;

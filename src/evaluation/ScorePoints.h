@@ -60,7 +60,8 @@ struct FinalScore {
 };
 
 // total points and the running time d (nullopt: no finish).
-FinalScore applyRaceTime(int total, std::optional<std::uint32_t> runningTime, const RaceTimeRules& rules);
+FinalScore applyRaceTime(int total, std::optional<std::uint32_t> runningTime,
+                         const RaceTimeRules& rules);
 
 // One scored runner, in the order of the computation.
 struct ScoredRunner {

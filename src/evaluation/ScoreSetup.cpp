@@ -28,7 +28,8 @@ int atoiField(std::string_view text) {
 std::vector<std::string_view> fields(std::string_view line) {
     std::vector<std::string_view> out;
     std::size_t from = 0;
-    for (std::size_t semi; (semi = line.find(';', from)) != std::string_view::npos; from = semi + 1) {
+    for (std::size_t semi; (semi = line.find(';', from)) != std::string_view::npos;
+         from = semi + 1) {
         out.push_back(line.substr(from, semi - from));
     }
     out.push_back(line.substr(from));
@@ -69,12 +70,14 @@ std::optional<std::uint32_t> lastPunchTime(const ReadoutRecord& card, int code) 
 }  // namespace
 
 void assignRogainePoints(ControlPoints& controls) {
-    for (int code = 10; code <= 109; ++code) controls[static_cast<std::size_t>(code)].fixedPoints = code / 10;
+    for (int code = 10; code <= 109; ++code)
+        controls[static_cast<std::size_t>(code)].fixedPoints = code / 10;
 }
 
 void clearControlPointValues(ControlPoints& controls) {
     for (ControlPointRecord& c : controls) {
-        c.group = c.mode = c.fixedPoints = c.idealTimeS = c.idealPoints = c.reserved64 = c.minPoints = 0;
+        c.group = c.mode = c.fixedPoints = c.idealTimeS = c.idealPoints = c.reserved64 =
+            c.minPoints = 0;
         c.pointsTarget = c.startsStopwatch = c.stopsStopwatch = c.stopwatchLimitS = 0;
         c.x = c.y = 0;
         setFieldText(c.name, "");
@@ -123,7 +126,8 @@ InsertPunch insertPunchAfter(Competition& competition, int code, int afterCode, 
         if (static_cast<std::uint32_t>(card.cardNumber) != runner->cardNumber) continue;
         const int count = std::clamp(card.punchCount, 0, kReadoutMaxPunches);
         const auto begin = card.punches, end = card.punches + count;
-        const auto after = std::find_if(begin, end, [&](const Punch& p) { return p.code == afterCode; });
+        const auto after =
+            std::find_if(begin, end, [&](const Punch& p) { return p.code == afterCode; });
         if (after == end) return outcome;
         const int at = static_cast<int>(after - begin) + 1;
         const int kept = std::min(count, kReadoutMaxPunches - 1);

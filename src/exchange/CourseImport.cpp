@@ -24,7 +24,8 @@ constexpr int kHighestMarkerCode = 29;  // start and finish markers of the OCAD 
 std::vector<std::string_view> splitFields(std::string_view line) {
     std::vector<std::string_view> fields;
     std::size_t from = 0;
-    for (std::size_t semi; (semi = line.find(';', from)) != std::string_view::npos; from = semi + 1) {
+    for (std::size_t semi; (semi = line.find(';', from)) != std::string_view::npos;
+         from = semi + 1) {
         fields.push_back(line.substr(from, semi - from));
     }
     fields.push_back(line.substr(from));
@@ -74,7 +75,9 @@ std::optional<int> ocad8Code(std::string_view field) {
     return digits + letters;
 }
 
-std::uint16_t legLength(long long metres) { return static_cast<std::uint16_t>(std::clamp(metres, 0LL, 65535LL)); }
+std::uint16_t legLength(long long metres) {
+    return static_cast<std::uint16_t>(std::clamp(metres, 0LL, 65535LL));
+}
 
 CourseRecord newCourse() {
     CourseRecord course{};
@@ -94,7 +97,8 @@ int coordinate(const XmlElement& position, std::string_view axis, int factor) {
 }
 
 // The position written after a code element (the exporter puts it on the next line).
-std::optional<ControlPlacement> placementAfter(const XmlElement& codeElement, int code, int factor) {
+std::optional<ControlPlacement> placementAfter(const XmlElement& codeElement, int code,
+                                               int factor) {
     const std::optional<XmlElement> position = codeElement.nextSibling();
     ControlPlacement placement;
     placement.code = code;
@@ -105,10 +109,12 @@ std::optional<ControlPlacement> placementAfter(const XmlElement& codeElement, in
     return placement;
 }
 
-void readPoint(const XmlElement& point, std::string_view codeTag, int code, int factor, CoursePlan& plan) {
+void readPoint(const XmlElement& point, std::string_view codeTag, int code, int factor,
+               CoursePlan& plan) {
     const std::optional<XmlElement> codeElement = point.firstChild(codeTag);
     if (!codeElement) return;
-    if (auto placement = placementAfter(*codeElement, code, factor)) plan.placements.push_back(*placement);
+    if (auto placement = placementAfter(*codeElement, code, factor))
+        plan.placements.push_back(*placement);
 }
 
 void readControl(const XmlElement& control, int factor, CoursePlan& plan) {
@@ -133,7 +139,8 @@ void readCourseControl(const XmlElement& courseControl, CourseRecord& course) {
     }
     if (auto code = courseControl.firstChild("ControlCode")) {
         const int value = leadingInt(code->text());
-        if (value >= 0 && value <= 255) course.controls[position - 1] = static_cast<std::uint8_t>(value);
+        if (value >= 0 && value <= 255)
+            course.controls[position - 1] = static_cast<std::uint8_t>(value);
     }
 }
 
@@ -164,7 +171,8 @@ void readCourse(const XmlElement& courseElement, CoursePlan& plan) {
 std::optional<CourseRecord> parseOcad8Line(std::string_view line, int relayFactor) {
     line = withoutLineEnd(line);
     const std::size_t firstSemi = line.find(';');
-    const std::size_t secondSemi = firstSemi == std::string_view::npos ? firstSemi : line.find(';', firstSemi + 1);
+    const std::size_t secondSemi =
+        firstSemi == std::string_view::npos ? firstSemi : line.find(';', firstSemi + 1);
     if (secondSemi == std::string_view::npos) return std::nullopt;
 
     CourseRecord course = newCourse();
@@ -173,8 +181,11 @@ std::optional<CourseRecord> parseOcad8Line(std::string_view line, int relayFacto
     std::string nameText(name.substr(0, kOcad8NameChars));
 
     const std::vector<std::string_view> fields = splitFields(line);
-    const auto field = [&](std::size_t i) { return i < fields.size() ? fields[i] : std::string_view{}; };
-    if (const int relay = relayNumber(field(2), relayFactor); relay != 0) nameText = std::to_string(relay);
+    const auto field = [&](std::size_t i) {
+        return i < fields.size() ? fields[i] : std::string_view{};
+    };
+    if (const int relay = relayNumber(field(2), relayFactor); relay != 0)
+        nameText = std::to_string(relay);
     setFieldText(course.name, nameText);
     course.lengthM = digitsOnly(field(3));
     course.climbM = digitsOnly(field(4));
@@ -225,7 +236,8 @@ Ocad9Parse parseOcad9Xml(std::string_view bytes) {
     }
     const XmlElement root = parsed.document->root();
     int factor = 1;
-    const std::vector<XmlElement> scales = root.name() == "Scale" ? std::vector<XmlElement>{root} : root.descendants("Scale");
+    const std::vector<XmlElement> scales =
+        root.name() == "Scale" ? std::vector<XmlElement>{root} : root.descendants("Scale");
     if (!scales.empty()) factor = leadingInt(scales.front().text()) / 1000;
 
     CoursePlan plan;
@@ -260,7 +272,8 @@ bool applyCoursePlan(Document& document, const CoursePlan& plan, Operator& op) {
         competition.courses.append(std::move(record));
     }
     for (const ControlPlacement& placement : plan.placements) {
-        ControlPointRecord& point = competition.controlPoints[static_cast<std::size_t>(placement.code)];
+        ControlPointRecord& point =
+            competition.controlPoints[static_cast<std::size_t>(placement.code)];
         if (placement.setName) setFieldText(point.name, placement.name);
         point.x = placement.x;
         point.y = placement.y;
@@ -272,7 +285,8 @@ bool applyCoursePlan(Document& document, const CoursePlan& plan, Operator& op) {
     return true;
 }
 
-std::optional<int> importOcad8File(Document& document, const std::string& path, int relayFactor, Operator& op) {
+std::optional<int> importOcad8File(Document& document, const std::string& path, int relayFactor,
+                                   Operator& op) {
     const std::optional<std::string> text = readWholeFile(path);
     if (!text) {
         tellCannotRead(op);

@@ -53,7 +53,8 @@ bool applyCoursePlan(Document& document, const CoursePlan& plan, Operator& op);
 // The menu commands' work once the file is chosen: read, plan, apply. A file that cannot be
 // read shows "Не могу читать файл!"; a malformed XML file its line. Returns the number of
 // courses added, nullopt when nothing was changed because of a failure.
-std::optional<int> importOcad8File(Document& document, const std::string& path, int relayFactor, Operator& op);
+std::optional<int> importOcad8File(Document& document, const std::string& path, int relayFactor,
+                                   Operator& op);
 std::optional<int> importOcad9File(Document& document, const std::string& path, Operator& op);
 
 }  // namespace kestrelon

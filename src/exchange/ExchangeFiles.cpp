@@ -27,17 +27,22 @@ std::optional<std::string> readWholeFile(const std::string& path) {
     return bytes;
 }
 
-void tellCannotRead(Operator& op) { op.message(lang(kTextCannotRead), {}, MessageIcon::Error); }
+void tellCannotRead(Operator& op) {
+    op.message(lang(kTextCannotRead), {}, MessageIcon::Error);
+}
 
 void tellMalformedXml(Operator& op, const std::string& path, const std::string& errorUtf8) {
-    op.message(localText("Файл не прочитан, в нём ошибка XML:\n", "The file was not read, it holds an XML error:\n") +
+    op.message(localText("Файл не прочитан, в нём ошибка XML:\n",
+                         "The file was not read, it holds an XML error:\n") +
                    utf8ToCp1251(path) + "\n" + utf8ToCp1251(errorUtf8),
                {}, MessageIcon::Error);
 }
 
 int leadingInt(std::string_view text) {
     std::size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\n')) ++i;
+    while (i < text.size() &&
+           (text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\n'))
+        ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
     long long value = 0;

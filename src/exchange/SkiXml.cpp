@@ -54,7 +54,8 @@ void readResultField(const XmlElement& e, PendingResult& r) {
 }
 
 void addEntries(const PendingResult& r, const Competition& competition, SkiResultPlan& plan) {
-    const RunnerRecord* runner = r.bib > 0 && r.bib < kMaxBib ? competition.runnerByBib(r.bib) : nullptr;
+    const RunnerRecord* runner =
+        r.bib > 0 && r.bib < kMaxBib ? competition.runnerByBib(r.bib) : nullptr;
     for (std::uint32_t time : r.times) {
         if (time == 0) continue;
         FinishRecord entry{};
@@ -77,10 +78,14 @@ void appendLine(std::string& out, std::string_view line) {
 std::string escaped(std::string_view text) {
     std::string out;
     for (char c : text) {
-        if (c == '&') out += "&amp;";
-        else if (c == '<') out += "&lt;";
-        else if (c == '>') out += "&gt;";
-        else out += c;
+        if (c == '&')
+            out += "&amp;";
+        else if (c == '<')
+            out += "&lt;";
+        else if (c == '>')
+            out += "&gt;";
+        else
+            out += c;
     }
     return out;
 }
@@ -111,11 +116,14 @@ void appendScheduleElement(std::string& out) {
     for (const char* line : kLines) appendLine(out, line);
 }
 
-std::string number(long long value) { return std::to_string(value); }
+std::string number(long long value) {
+    return std::to_string(value);
+}
 
 }  // namespace
 
-SkiResultParse parseSkiResults(std::string_view bytes, const Competition& competition, std::string_view raceFilter) {
+SkiResultParse parseSkiResults(std::string_view bytes, const Competition& competition,
+                               std::string_view raceFilter) {
     SkiResultParse result;
     const XmlParse parsed = parseXmlBytes(bytes);
     if (!parsed.document) {
@@ -153,13 +161,14 @@ bool applySkiResults(Document& document, const SkiResultPlan& plan, Operator& op
     }
     competition.finish.clear();
     for (RunnerRecord& runner : competition.runners) runner.status = StatusOk;
-    for (const FinishRecord& entry : plan.entries) competition.finish.append(std::make_unique<FinishRecord>(entry));
+    for (const FinishRecord& entry : plan.entries)
+        competition.finish.append(std::make_unique<FinishRecord>(entry));
     document.commit(Change().touch(TableKind::Finish).touch(TableKind::Runners));
     return true;
 }
 
-std::optional<int> importSkiResultFile(Document& document, const std::string& path, std::string_view raceFilter,
-                                       Operator& op) {
+std::optional<int> importSkiResultFile(Document& document, const std::string& path,
+                                       std::string_view raceFilter, Operator& op) {
     const std::optional<std::string> bytes = readWholeFile(path);
     if (!bytes) {
         tellCannotRead(op);
@@ -174,7 +183,8 @@ std::optional<int> importSkiResultFile(Document& document, const std::string& pa
     return static_cast<int>(parsed.plan->entries.size());
 }
 
-SkiExport buildSkiExport(const Competition& competition, const std::optional<std::string>& extraXml) {
+SkiExport buildSkiExport(const Competition& competition,
+                         const std::optional<std::string>& extraXml) {
     SkiExport out;
     std::string& s = out.text;
     // The names are Windows-1251, so the declaration says so; without it no XML reader could
@@ -189,7 +199,8 @@ SkiExport buildSkiExport(const Competition& competition, const std::optional<std
         appendLine(s, "    <ClassId>" + number(r.categoryId) + "</ClassId>");
         appendLine(s, "    <NOC>RUS</NOC>");
         appendLine(s, "    <Club>RUS</Club>");
-        appendLine(s, "    <Birthdate>" + number(r.birthYear) + "-01-01T00:00:00+02:00</Birthdate>");
+        appendLine(s,
+                   "    <Birthdate>" + number(r.birthYear) + "-01-01T00:00:00+02:00</Birthdate>");
         appendLine(s, "    <IsTeam>false</IsTeam>");
         appendLine(s, "  </Participants>");
     }
@@ -222,12 +233,13 @@ SkiExport buildSkiExport(const Competition& competition, const std::optional<std
     return out;
 }
 
-SkiExportStatus exportSkiXmlFile(const Competition& competition, const std::string& path, const std::string& extraXmlPath,
-                      Operator& op) {
+SkiExportStatus exportSkiXmlFile(const Competition& competition, const std::string& path,
+                                 const std::string& extraXmlPath, Operator& op) {
     const std::optional<std::string> extra = readWholeFile(extraXmlPath);
     const SkiExport exported = buildSkiExport(competition, extra);
     AtomicFileWriter writer(path);
-    if (!writer.isOpen() || !writer.write(exported.text.data(), exported.text.size()) || !writer.commit()) {
+    if (!writer.isOpen() || !writer.write(exported.text.data(), exported.text.size()) ||
+        !writer.commit()) {
         op.message(lang(kTextCannotWrite), {}, MessageIcon::Error);
         return SkiExportStatus::NotWritten;
     }

@@ -31,7 +31,8 @@ struct SkiResultParse {
 
 // raceFilter (Windows-1251, as typed): when not empty, only elements of that race identifier
 // count. Start numbers are looked up in the competition's bibIndex.
-SkiResultParse parseSkiResults(std::string_view bytes, const Competition& competition, std::string_view raceFilter);
+SkiResultParse parseSkiResults(std::string_view bytes, const Competition& competition,
+                               std::string_view raceFilter);
 
 // Replaces the finish list with the plan's entries and sets every runner's status to 0, in one
 // commit. The old finish entries go to the bin of deleted entries (as far as it has room), so
@@ -40,8 +41,8 @@ bool applySkiResults(Document& document, const SkiResultPlan& plan, Operator& op
 
 // Read, plan, apply; nullopt when the file could not be read or is malformed (nothing changed),
 // otherwise the number of finish entries made.
-std::optional<int> importSkiResultFile(Document& document, const std::string& path, std::string_view raceFilter,
-                                       Operator& op);
+std::optional<int> importSkiResultFile(Document& document, const std::string& path,
+                                       std::string_view raceFilter, Operator& op);
 
 struct SkiExport {
     std::string text;       // Windows-1251, CR LF
@@ -49,13 +50,14 @@ struct SkiExport {
 };
 // extraXml: the operator's further XML copied in before the closing element; nullopt when that
 // file could not be read.
-SkiExport buildSkiExport(const Competition& competition, const std::optional<std::string>& extraXml);
+SkiExport buildSkiExport(const Competition& competition,
+                         const std::optional<std::string>& extraXml);
 
 // Writes the export to path atomically. extraXmlPath is the "xml.txt" of the data folder. Shows
 // "Не могу читать файл!" when it is missing (the file is still written, without its closing
 // element), "Не могу записать в файл!" when path cannot be written.
 enum class SkiExportStatus { Complete, WithoutExtraXml, NotWritten };
-SkiExportStatus exportSkiXmlFile(const Competition& competition, const std::string& path, const std::string& extraXmlPath,
-                      Operator& op);
+SkiExportStatus exportSkiXmlFile(const Competition& competition, const std::string& path,
+                                 const std::string& extraXmlPath, Operator& op);
 
 }  // namespace kestrelon

@@ -12,7 +12,9 @@
 namespace kestrelon {
 namespace {
 
-const xmlNode* asNode(const void* node) { return static_cast<const xmlNode*>(node); }
+const xmlNode* asNode(const void* node) {
+    return static_cast<const xmlNode*>(node);
+}
 
 std::string_view text(const xmlChar* s) {
     return s ? std::string_view(reinterpret_cast<const char*>(s)) : std::string_view{};
@@ -33,10 +35,15 @@ void collectDescendants(const xmlNode* node, std::string_view name, std::vector<
 bool isUtf8(std::string_view bytes) {
     for (std::size_t i = 0; i < bytes.size();) {
         const auto c = static_cast<unsigned char>(bytes[i]);
-        const int follow = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : -1;
+        const int follow = c < 0x80           ? 0
+                           : (c >> 5) == 0x6  ? 1
+                           : (c >> 4) == 0xE  ? 2
+                           : (c >> 3) == 0x1E ? 3
+                                              : -1;
         if (follow < 0 || i + static_cast<std::size_t>(follow) >= bytes.size()) return false;
         for (int k = 1; k <= follow; ++k) {
-            if ((static_cast<unsigned char>(bytes[i + static_cast<std::size_t>(k)]) >> 6) != 0x2) return false;
+            if ((static_cast<unsigned char>(bytes[i + static_cast<std::size_t>(k)]) >> 6) != 0x2)
+                return false;
         }
         i += static_cast<std::size_t>(follow) + 1;
     }
@@ -73,7 +80,8 @@ void keepFirstError(void* userData, xmlErrorPtr error) {
     if (!state || state->hasError || !error || error->level < XML_ERR_ERROR) return;
     state->hasError = true;
     state->firstError.line = error->line;
-    state->firstError.message = std::string(trimXmlText(error->message ? error->message : "malformed XML"));
+    state->firstError.message =
+        std::string(trimXmlText(error->message ? error->message : "malformed XML"));
 }
 
 void initOnce() {
@@ -87,9 +95,13 @@ std::string XmlError::text() const {
     return line > 0 ? "line " + std::to_string(line) + ": " + message : message;
 }
 
-std::string_view XmlElement::name() const { return kestrelon::text(asNode(m_node)->name); }
+std::string_view XmlElement::name() const {
+    return kestrelon::text(asNode(m_node)->name);
+}
 
-int XmlElement::line() const { return static_cast<int>(xmlGetLineNo(asNode(m_node))); }
+int XmlElement::line() const {
+    return static_cast<int>(xmlGetLineNo(asNode(m_node)));
+}
 
 std::string XmlElement::text() const {
     xmlChar* content = xmlNodeGetContent(asNode(m_node));
@@ -135,9 +147,13 @@ std::optional<XmlElement> XmlElement::nextSibling() const {
     return std::nullopt;
 }
 
-XmlDocument::~XmlDocument() { xmlFreeDoc(static_cast<xmlDocPtr>(m_doc)); }
+XmlDocument::~XmlDocument() {
+    xmlFreeDoc(static_cast<xmlDocPtr>(m_doc));
+}
 
-XmlElement XmlDocument::root() const { return XmlElement(xmlDocGetRootElement(static_cast<xmlDocPtr>(m_doc))); }
+XmlElement XmlDocument::root() const {
+    return XmlElement(xmlDocGetRootElement(static_cast<xmlDocPtr>(m_doc)));
+}
 
 XmlParse parseXmlBytes(std::string_view bytes, std::string_view name) {
     initOnce();
@@ -160,8 +176,8 @@ XmlParse parseXmlBytes(std::string_view bytes, std::string_view name) {
     // No XML_PARSE_NOENT, DTDLOAD, DTDATTR, XINCLUDE or HUGE: nothing is substituted or loaded,
     // and the parser's own size limits stay on.
     const int options = XML_PARSE_NONET | XML_PARSE_NOCDATA;
-    xmlDocPtr doc = xmlCtxtReadMemory(ctxt, bytes.data(), static_cast<int>(bytes.size()), url.c_str(),
-                                      encoding, options);
+    xmlDocPtr doc = xmlCtxtReadMemory(ctxt, bytes.data(), static_cast<int>(bytes.size()),
+                                      url.c_str(), encoding, options);
     if (state.doctypeRefused) {
         if (doc) xmlFreeDoc(doc);
         result.error = {state.doctypeLine, "document type declarations are not accepted"};

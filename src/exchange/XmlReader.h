@@ -21,7 +21,7 @@
 namespace kestrelon {
 
 struct XmlError {
-    int line = 0;  // 0 when the error is not tied to a line (file missing, too large)
+    int line = 0;         // 0 when the error is not tied to a line (file missing, too large)
     std::string message;  // UTF-8, the parser's own words (English)
     // "line 12: ..." or the message alone.
     std::string text() const;

@@ -20,7 +20,9 @@
 namespace kestrelon::test {
 namespace {
 
-std::string cli(const std::string& args) { return std::string(KESTRELON_CLI) + " " + args; }
+std::string cli(const std::string& args) {
+    return std::string(KESTRELON_CLI) + " " + args;
+}
 
 std::string fixture(const char* name) {
     const char* root = std::getenv("KESTRELON_TEST_DATA");
@@ -28,10 +30,11 @@ std::string fixture(const char* name) {
 }
 
 TEST(ExchangeCli, ArgumentErrors) {
-    for (const char* args : {"score", "score a.wdb b.wdb", "score a.wdb --colour x", "import-ocad a.wdb",
-                             "import-ocad a.wdb in.txt --relay-factor 10", "import-ocad-xml a.wdb",
-                             "import-ski-xml a.wdb", "import-ski-xml a.wdb in --race", "export-ski-xml a.wdb",
-                             "export-ski-xml a.wdb out.xml extra"}) {
+    for (const char* args :
+         {"score", "score a.wdb b.wdb", "score a.wdb --colour x", "import-ocad a.wdb",
+          "import-ocad a.wdb in.txt --relay-factor 10", "import-ocad-xml a.wdb",
+          "import-ski-xml a.wdb", "import-ski-xml a.wdb in --race", "export-ski-xml a.wdb",
+          "export-ski-xml a.wdb out.xml extra"}) {
         EXPECT_EQ(runProcess(cli(std::string(args) + " 2>/dev/null")).status, 2) << args;
     }
 }
@@ -39,7 +42,8 @@ TEST(ExchangeCli, ArgumentErrors) {
 class ExchangeCliFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_folder = std::filesystem::temp_directory_path() / ("kestrelon-exchange-cli-" + std::to_string(::getpid()));
+        m_folder = std::filesystem::temp_directory_path() /
+                   ("kestrelon-exchange-cli-" + std::to_string(::getpid()));
         std::filesystem::create_directories(m_folder);
         auto c = std::make_unique<Competition>();
         for (int bib : {1, 2}) {
@@ -83,7 +87,8 @@ protected:
 TEST_F(ExchangeCliFiles, ScorePrintsOneLinePerRunnerWithACard) {
     const auto r = runProcess(cli("score " + wdb() + " --data " + m_folder.string()));
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, "{\"bib\":1,\"points\":35,\"penaltyPoints\":5,\"result\":363000,\"collected\":40}\n");
+    EXPECT_EQ(r.out,
+              "{\"bib\":1,\"points\":35,\"penaltyPoints\":5,\"result\":363000,\"collected\":40}\n");
 }
 
 TEST_F(ExchangeCliFiles, ScoreStopsAtAMissingTable) {
@@ -104,7 +109,8 @@ TEST_F(ExchangeCliFiles, ScoreStopsAtAMissingTable) {
 }
 
 TEST_F(ExchangeCliFiles, CourseImportsSaveTheFile) {
-    auto r = runProcess(cli("import-ocad " + wdb() + " " + fixture("ocad8_courses.txt") + " --relay-factor 1000"));
+    auto r = runProcess(
+        cli("import-ocad " + wdb() + " " + fixture("ocad8_courses.txt") + " --relay-factor 1000"));
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "{\"coursesAdded\":2,\"courses\":2}\n");
     r = runProcess(cli("import-ocad-xml " + wdb() + " " + fixture("ocad9_courses.xml")));
@@ -126,10 +132,12 @@ TEST_F(ExchangeCliFiles, CourseImportsSaveTheFile) {
 
 TEST_F(ExchangeCliFiles, SkiXmlExportAndImport) {
     std::ofstream(file("xml.txt")) << "  <Extra/>\n";
-    auto r = runProcess(cli("export-ski-xml " + wdb() + " " + file("out.xml") + " --data " + m_folder.string()));
+    auto r = runProcess(
+        cli("export-ski-xml " + wdb() + " " + file("out.xml") + " --data " + m_folder.string()));
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "{\"runners\":2,\"complete\":true}\n");
-    EXPECT_NE(read(file("out.xml")).find("<FamilyName>\xc8\xe2\xe0\xed\xee\xe2</FamilyName>"), std::string::npos);
+    EXPECT_NE(read(file("out.xml")).find("<FamilyName>\xc8\xe2\xe0\xed\xee\xe2</FamilyName>"),
+              std::string::npos);
 
     r = runProcess(cli("import-ski-xml " + wdb() + " " + fixture("ski_results.xml")));
     EXPECT_EQ(r.status, 0);
@@ -139,7 +147,8 @@ TEST_F(ExchangeCliFiles, SkiXmlExportAndImport) {
     EXPECT_EQ(r.out, "{\"finishEntries\":0}\n");
 
     std::filesystem::remove(file("xml.txt"));
-    r = runProcess(cli("export-ski-xml " + wdb() + " " + file("cut.xml") + " --data " + m_folder.string() + " 2>/dev/null"));
+    r = runProcess(cli("export-ski-xml " + wdb() + " " + file("cut.xml") + " --data " +
+                       m_folder.string() + " 2>/dev/null"));
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "{\"runners\":2,\"complete\":false}\n");
 }

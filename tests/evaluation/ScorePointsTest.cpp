@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <unistd.h>
 
 #include "core/text/Cp1251.h"
 #include "core/text/FixedText.h"
@@ -43,7 +43,8 @@ ReadoutRecord card(const std::vector<Visit>& visits, int cardNumber = 7) {
     return r;
 }
 
-int scoreOf(const std::vector<Visit>& visits, const ControlPoints& controls, MemoryTables& tables, int group = 0) {
+int scoreOf(const std::vector<Visit>& visits, const ControlPoints& controls, MemoryTables& tables,
+            int group = 0) {
     return scoreCard(card(visits), controls, group, tables).total;
 }
 
@@ -55,7 +56,8 @@ TEST(ScorePoints, IdealTimePointsFallLinearlyInSinglePrecision) {
     const struct {
         int elapsedS;
         int points;
-    } cases[] = {{0, 20}, {300, 15}, {450, 12}, {600, 10}, {900, 5}, {1080, 2}, {1200, 2}, {5000, 2}};
+    } cases[] = {{0, 20},  {300, 15}, {450, 12}, {600, 10},
+                 {900, 5}, {1080, 2}, {1200, 2}, {5000, 2}};
     for (const auto& k : cases) {
         SCOPED_TRACE(k.elapsedS);
         EXPECT_EQ(idealTimePoints(k.elapsedS * 100, c), k.points);
@@ -69,12 +71,12 @@ TEST(ScorePoints, RaceTimePenalty) {
         int points;
         int penalty;
     } cases[] = {
-        {kHour, 40, 0},                            // exactly on time
-        {kHour + 30 * kSecond, 35, 5},             // a started minute
-        {kHour + kMinute, 30, 10},                 // exactly one minute counts two
-        {kHour + 10 * kMinute, 0, 40},             // 11 started minutes x 5 = 55, at most the total
-        {kHour + 10 * kMinute + kSecond, 0, 40},   // beyond the penalised time: everything lost
-        {std::nullopt, 0, 40},                     // no finish
+        {kHour, 40, 0},                           // exactly on time
+        {kHour + 30 * kSecond, 35, 5},            // a started minute
+        {kHour + kMinute, 30, 10},                // exactly one minute counts two
+        {kHour + 10 * kMinute, 0, 40},            // 11 started minutes x 5 = 55, at most the total
+        {kHour + 10 * kMinute + kSecond, 0, 40},  // beyond the penalised time: everything lost
+        {std::nullopt, 0, 40},                    // no finish
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.d.value_or(0));
@@ -82,7 +84,8 @@ TEST(ScorePoints, RaceTimePenalty) {
         EXPECT_EQ(f.points, k.points);
         EXPECT_EQ(f.penalty, k.penalty);
     }
-    EXPECT_EQ(applyRaceTime(40, kHour + 5 * kMinute + kSecond, {kHour, 10 * kMinute, 1}).points, 34);
+    EXPECT_EQ(applyRaceTime(40, kHour + 5 * kMinute + kSecond, {kHour, 10 * kMinute, 1}).points,
+              34);
 }
 
 class ScoreCardTest : public ::testing::Test {
@@ -126,11 +129,17 @@ TEST_F(ScoreCardTest, BasketKeptWithinTheLimitAndLostBeyondIt) {
     at(69).stopsStopwatch = 1;
     at(69).stopwatchLimitS = 600;
     const std::uint32_t t0 = 10 * kHour;
-    EXPECT_EQ(scoreOf({{64, t0 - kMinute}, {60, t0}, {61, t0 + 100 * kSecond}, {62, t0 + 200 * kSecond},
+    EXPECT_EQ(scoreOf({{64, t0 - kMinute},
+                       {60, t0},
+                       {61, t0 + 100 * kSecond},
+                       {62, t0 + 200 * kSecond},
                        {69, t0 + 600 * kSecond}},
                       controls, tables),
               15);  // the 64 before the stopwatch start is wiped by the start
-    EXPECT_EQ(scoreOf({{60, t0}, {61, t0 + 100 * kSecond}, {63, t0 + 200 * kSecond}, {69, t0 + 601 * kSecond}},
+    EXPECT_EQ(scoreOf({{60, t0},
+                       {61, t0 + 100 * kSecond},
+                       {63, t0 + 200 * kSecond},
+                       {69, t0 + 601 * kSecond}},
                       controls, tables),
               1);
     // Without a stop control the basket never reaches the total.
@@ -143,12 +152,14 @@ TEST_F(ScoreCardTest, TablePointsByElapsedSecondsOncePerControl) {
     at(70).pointsTable = 3;
     at(71).pointsTable = 3;
     const std::uint32_t t0 = 10 * kHour;
-    EXPECT_EQ(scoreOf({{60, t0}, {70, t0 + 90 * kSecond}, {70, t0 + 95 * kSecond}}, controls, tables), 8);
+    EXPECT_EQ(
+        scoreOf({{60, t0}, {70, t0 + 90 * kSecond}, {70, t0 + 95 * kSecond}}, controls, tables), 8);
     EXPECT_EQ(scoreOf({{60, t0}, {71, t0 + 120 * kSecond}}, controls, tables), 5);
 
     at(72).pointsTable = 4;  // no such table
-    const CardScore missing = scoreCard(card({{70, t0}, {72, t0 + kSecond}, {70, t0 + 2 * kSecond}}), controls,
-                                        *std::make_unique<int>(0), tables);
+    const CardScore missing =
+        scoreCard(card({{70, t0}, {72, t0 + kSecond}, {70, t0 + 2 * kSecond}}), controls,
+                  *std::make_unique<int>(0), tables);
     ASSERT_TRUE(missing.missingTableCode);
     EXPECT_EQ(*missing.missingTableCode, 72);
     EXPECT_EQ(missing.steps.size(), 1u);
@@ -165,24 +176,27 @@ TEST_F(ScoreCardTest, StepNotesNameTheLastRuleThatApplied) {
     at(69).stopsStopwatch = 1;
     at(69).stopwatchLimitS = 1000;
     int group = 0;
-    const CardScore s = scoreCard(card({{31, 100}, {31, 200}, {33, 300}, {60, 400}, {61, 500}, {34, 30400}, {69, 700}}),
-                                  controls, group, tables);
+    const CardScore s = scoreCard(
+        card({{31, 100}, {31, 200}, {33, 300}, {60, 400}, {61, 500}, {34, 30400}, {69, 700}}),
+        controls, group, tables);
     std::vector<std::string> notes;
     for (const ScoreStep& step : s.steps) notes.push_back(cp1251ToUtf8(step.note));
-    EXPECT_EQ(notes, (std::vector<std::string>{"    5 ", "повтор", "наруш ", "    0 ", "     +4 в корзину,",
-                                               "    15", "4 из корзины "}));
+    EXPECT_EQ(notes, (std::vector<std::string>{"    5 ", "повтор", "наруш ", "    0 ",
+                                               "     +4 в корзину,", "    15", "4 из корзины "}));
     EXPECT_EQ(s.steps[4].basketAfter, 4);
     EXPECT_TRUE(s.steps[3].startsStopwatch);
     EXPECT_EQ(s.total, 5 + 15 + 4);
 }
 
 TEST(PointsTables, FolderFilesAndTheMissingMessage) {
-    const auto dir = std::filesystem::temp_directory_path() / ("kestrelon-tables-" + std::to_string(::getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("kestrelon-tables-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "tabl2.txt") << "0 3\n30 2\nnot a number\n60 1\n";
     FolderPointsTables tables(dir.string());
     ASSERT_NE(tables.table(2), nullptr);
-    EXPECT_EQ(tables.table(2)->size(), 2u);  // reading stops at the first line that is not two numbers
+    EXPECT_EQ(tables.table(2)->size(),
+              2u);  // reading stops at the first line that is not two numbers
     EXPECT_EQ(pointsFor(*tables.table(2), 29), 3);
     EXPECT_EQ(pointsFor(*tables.table(2), 30), 2);
     EXPECT_EQ(tables.table(5), nullptr);
@@ -204,11 +218,13 @@ protected:
         c.controlPoints[32].x = 0;
         c.controlPoints[32].y = 2000;
         setFieldText(c.controlPoints[31].name, "Bridge <N>");
-        addRunner(1, 101, 10 * kHour, 11 * kHour + 30 * kSecond, {{31, 10 * kHour + 10 * kMinute}, {32, 10 * kHour + 20 * kMinute}});
+        addRunner(1, 101, 10 * kHour, 11 * kHour + 30 * kSecond,
+                  {{31, 10 * kHour + 10 * kMinute}, {32, 10 * kHour + 20 * kMinute}});
         addRunner(2, 102, 10 * kHour, 10 * kHour + 50 * kMinute, {{32, 10 * kHour + 5 * kMinute}});
         c.buildBibIndex();
     }
-    void addRunner(int bib, int cardNumber, std::uint32_t start, std::uint32_t finish, const std::vector<Visit>& visits) {
+    void addRunner(int bib, int cardNumber, std::uint32_t start, std::uint32_t finish,
+                   const std::vector<Visit>& visits) {
         RunnerRecord* r = c.runners.append();
         r->bib = static_cast<std::uint16_t>(bib);
         r->cardNumber = static_cast<std::uint32_t>(cardNumber);
@@ -253,7 +269,8 @@ TEST_F(ScoreEventTest, BreakdownLines) {
         "<hr>\r\n№ 1, Иванов &amp; Ко\r\n"
         "Старт: 10:00:00\r\n"
         " № номер наименование          время    сплит     очки \r\n"
-        "  1 ( 31) Bridge &lt;N&gt;           10:10:00 00:10:00    20                            \r\n"
+        "  1 ( 31) Bridge &lt;N&gt;           10:10:00 00:10:00    20                            "
+        "\r\n"
         "  2 ( 32)                      10:20:00 00:10:00    20   10.00 мин/км   6.00 км/час \r\n"
         "Финиш:    11:00:30 00:40:30\r\n"
         "Результат :01:00:30, набрано очков: 40\r\n"
@@ -262,7 +279,8 @@ TEST_F(ScoreEventTest, BreakdownLines) {
         "Окончательный результат :01:00:30, итого очков: 35\r\n"
         "<hr>\r\n№ 2, Петров\r\n";
     EXPECT_EQ(html.substr(0, expectedFirst.size()), expectedFirst);
-    EXPECT_TRUE(html.ends_with("Результат :00:50:00, набрано очков: 20\r\n\r\n</pre></html>")) << html;
+    EXPECT_TRUE(html.ends_with("Результат :00:50:00, набрано очков: 20\r\n\r\n</pre></html>"))
+        << html;
     EXPECT_EQ(c.runners[0].scorePoints, 35u);
 }
 

@@ -17,7 +17,8 @@ TEST(ScoreSetup, RogainePointsByCode) {
         int code;
         int points;
     } cases[] = {{9, 4}, {10, 1}, {19, 1}, {55, 5}, {100, 10}, {109, 10}, {110, 7}};
-    for (const auto& k : cases) EXPECT_EQ(controls[static_cast<std::size_t>(k.code)].fixedPoints, k.points) << k.code;
+    for (const auto& k : cases)
+        EXPECT_EQ(controls[static_cast<std::size_t>(k.code)].fixedPoints, k.points) << k.code;
     EXPECT_EQ(controls[55].idealPoints, 3);
 }
 
@@ -29,8 +30,9 @@ TEST(ScoreSetup, ClearingKeepsTheTableAndTheCorrection) {
     EXPECT_EQ(c.pointsTable, 5);
     EXPECT_EQ(c.correctionMin, 2);
     EXPECT_TRUE(fieldText(c.name).empty());
-    for (int v : {c.group, c.x, c.y, c.mode, c.fixedPoints, c.idealTimeS, c.idealPoints, c.reserved64, c.minPoints,
-                  c.pointsTarget, c.startsStopwatch, c.stopsStopwatch, c.stopwatchLimitS}) {
+    for (int v :
+         {c.group, c.x, c.y, c.mode, c.fixedPoints, c.idealTimeS, c.idealPoints, c.reserved64,
+          c.minPoints, c.pointsTarget, c.startsStopwatch, c.stopsStopwatch, c.stopwatchLimitS}) {
         EXPECT_EQ(v, 0);
     }
 }
@@ -41,7 +43,7 @@ TEST(ScoreSetup, CsvImportOfNamesPointsAndPositions) {
     const std::string text = utf8ToCp1251(
         "S;Старт;0;100;200;0\r\n"
         "31;Яма;3;1500;-250;0\r\n"
-        "33;Only name;5\r\n"          // three fields: the name alone
+        "33;Only name;5\r\n"  // three fields: the name alone
         "no second separator;x\r\n"
         "300;Out of range;1;1;1;0\r\n"
         "f;Finish;0;7;8;0\n");

@@ -12,10 +12,13 @@ namespace {
 
 using test::exchangeFixture;
 
-std::string courseName(const CourseRecord& c) { return std::string(fieldText(c.name)); }
+std::string courseName(const CourseRecord& c) {
+    return std::string(fieldText(c.name));
+}
 
 TEST(Ocad8Import, LineWithRelayNumberMarkersAndLegs) {
-    const auto course = parseOcad8Line("A;B;2.1;5.200;120;x;100;S1;350;31;420;32;90;F1", kRelayFactorHundred);
+    const auto course =
+        parseOcad8Line("A;B;2.1;5.200;120;x;100;S1;350;31;420;32;90;F1", kRelayFactorHundred);
     ASSERT_TRUE(course);
     EXPECT_EQ(courseName(*course), "102");
     EXPECT_EQ(course->lengthM, 5200);
@@ -42,11 +45,11 @@ TEST(Ocad8Import, NamesAndSpoiledPairs) {
         int firstCode;
     };
     const Case cases[] = {
-        {";Short;0;0;0;;50;S1;200;45", "Short", 1, 45},          // leading ";": the second field alone
-        {"Alpha;Beta;0;0;0;;10;31", "Alpha;Beta", 1, 31},         // the first two fields with their ";"
-        {"VeryLongName;B;;;;;10;31", "VeryLongNa", 1, 31},        // cut to 10 characters
-        {"A;B;7;;;;10;3x1;20;44", "7", 1, 44},                    // a relay number alone; "3x1" is dropped
-        {"A;B;0;;;;10;31;20", "A;B", 1, 31},                      // a leg without a control is ignored
+        {";Short;0;0;0;;50;S1;200;45", "Short", 1, 45},     // leading ";": the second field alone
+        {"Alpha;Beta;0;0;0;;10;31", "Alpha;Beta", 1, 31},   // the first two fields with their ";"
+        {"VeryLongName;B;;;;;10;31", "VeryLongNa", 1, 31},  // cut to 10 characters
+        {"A;B;7;;;;10;3x1;20;44", "7", 1, 44},  // a relay number alone; "3x1" is dropped
+        {"A;B;0;;;;10;31;20", "A;B", 1, 31},    // a leg without a control is ignored
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -64,7 +67,8 @@ TEST(Ocad8Import, FileStopsAtTheFirstLineWithoutTwoSemicolonsAndCommitsOnce) {
     test::CommitCounter commits;
     document.addObserver(&commits);
     test::RecordingOperator op;
-    const auto added = importOcad8File(document, exchangeFixture("ocad8_courses.txt"), kRelayFactorHundred, op);
+    const auto added =
+        importOcad8File(document, exchangeFixture("ocad8_courses.txt"), kRelayFactorHundred, op);
     ASSERT_TRUE(added);
     EXPECT_EQ(*added, 2);
     const Competition& c = document.competition();
@@ -80,7 +84,8 @@ TEST(Ocad8Import, FileStopsAtTheFirstLineWithoutTwoSemicolonsAndCommitsOnce) {
 }
 
 TEST(Ocad8Import, FirstLineWithoutSeparatorImportsNothing) {
-    EXPECT_TRUE(parseOcad8Text("no separator\r\nA;B;0;1;1;;10;31\r\n", kRelayFactorHundred).courses.empty());
+    EXPECT_TRUE(parseOcad8Text("no separator\r\nA;B;0;1;1;;10;31\r\n", kRelayFactorHundred)
+                    .courses.empty());
 }
 
 TEST(Ocad9Import, CoursesControlsStartAndFinish) {
@@ -126,7 +131,8 @@ TEST(Ocad9Import, CoursesControlsStartAndFinish) {
 TEST(Ocad9Import, ScaleBelowThousandZeroesCoordinates) {
     const auto parsed = parseOcad9Xml(
         "<CourseData><Map><Scale>900</Scale></Map>"
-        "<Control><ControlCode>40</ControlCode><ControlPosition x=\"55\" y=\"66\"/></Control></CourseData>");
+        "<Control><ControlCode>40</ControlCode><ControlPosition x=\"55\" "
+        "y=\"66\"/></Control></CourseData>");
     ASSERT_TRUE(parsed.plan);
     ASSERT_EQ(parsed.plan->placements.size(), 1u);
     EXPECT_EQ(parsed.plan->placements[0].x, 0);
@@ -135,7 +141,8 @@ TEST(Ocad9Import, ScaleBelowThousandZeroesCoordinates) {
 
 TEST(Ocad9Import, MalformedFileChangesNothingAndNamesTheLine) {
     test::TempDir dir;
-    dir.write("bad.xml", "<CourseData>\n<Course>\n<CourseName>A</CourseName>\n</Curse>\n</CourseData>\n");
+    dir.write("bad.xml",
+              "<CourseData>\n<Course>\n<CourseName>A</CourseName>\n</Curse>\n</CourseData>\n");
     Document document;
     test::CommitCounter commits;
     document.addObserver(&commits);

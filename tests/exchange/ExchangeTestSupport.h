@@ -1,11 +1,11 @@
 #pragma once
 // Helpers of the exchange tests: fixture paths, a counting observer, temporary files.
 
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include "core/document/Document.h"
 
@@ -35,7 +35,8 @@ class TempDir {
 public:
     TempDir() {
         m_path = std::filesystem::temp_directory_path() /
-                 ("kestrelon-exchange-" + std::to_string(::getpid()) + "-" + std::to_string(++counter()));
+                 ("kestrelon-exchange-" + std::to_string(::getpid()) + "-" +
+                  std::to_string(++counter()));
         std::filesystem::create_directories(m_path);
     }
     ~TempDir() { std::filesystem::remove_all(m_path); }

@@ -13,7 +13,8 @@ namespace {
 
 using test::exchangeFixture;
 
-void addRunner(Document& document, int bib, std::uint32_t startTime, const char* nameUtf8, int card = 0) {
+void addRunner(Document& document, int bib, std::uint32_t startTime, const char* nameUtf8,
+               int card = 0) {
     test::RecordingOperator op;
     RunnerRecord* r = document.competition().addRunner(op);
     ASSERT_NE(r, nullptr);
@@ -63,7 +64,8 @@ TEST(SkiXmlImport, RaceFilterAndEmptyFile) {
     Document document;
     addRunner(document, 1, 0, "A");
     test::RecordingOperator op;
-    auto entries = importSkiResultFile(document, exchangeFixture("ski_results.xml"), "M_CCIndividual_27_2", op);
+    auto entries = importSkiResultFile(document, exchangeFixture("ski_results.xml"),
+                                       "M_CCIndividual_27_2", op);
     ASSERT_TRUE(entries);
     ASSERT_EQ(document.competition().finish.count(), 1);
     EXPECT_EQ(document.competition().finish[0].bib, 1077);
@@ -79,7 +81,8 @@ TEST(SkiXmlImport, RaceFilterAndEmptyFile) {
 TEST(SkiXmlImport, ElementWithoutTimeCarriesIntoTheNext) {
     Document document;
     const auto parsed = parseSkiResults(
-        "<r><Results><Bib>4</Bib><RaceId>X</RaceId></Results><Results><TotalTime>1000</TotalTime></Results></r>",
+        "<r><Results><Bib>4</Bib><RaceId>X</RaceId></Results><Results><TotalTime>1000</TotalTime></"
+        "Results></r>",
         document.competition(), "X");
     ASSERT_TRUE(parsed.plan);
     ASSERT_EQ(parsed.plan->entries.size(), 1u);
@@ -92,7 +95,8 @@ TEST(SkiXmlImport, MalformedFileKeepsTheFinishList) {
     addFinish(document, 5, 123);
     document.setModified(false);
     test::TempDir dir;
-    dir.write("bad.xml", "<Ski123Data>\n<Results><Bib>1</Bib>\n<TotalTime>5</Total>\n</Results></Ski123Data>");
+    dir.write("bad.xml",
+              "<Ski123Data>\n<Results><Bib>1</Bib>\n<TotalTime>5</Total>\n</Results></Ski123Data>");
     test::RecordingOperator op;
     EXPECT_FALSE(importSkiResultFile(document, dir.file("bad.xml"), "", op));
     EXPECT_EQ(document.competition().finish.count(), 1);
@@ -104,13 +108,16 @@ TEST(SkiXmlImport, MalformedFileKeepsTheFinishList) {
 TEST(SkiXmlExport, LayoutEscapingAndTheExtraFile) {
     Document document;
     addRunner(document, 12, 0, "Smith & <Co>", 501234);
-    const SkiExport complete = buildSkiExport(document.competition(), std::string("  <Extra>1</Extra>\r\n"));
+    const SkiExport complete =
+        buildSkiExport(document.competition(), std::string("  <Extra>1</Extra>\r\n"));
     EXPECT_TRUE(complete.complete);
     const std::string& s = complete.text;
-    EXPECT_TRUE(s.starts_with("<?xml version=\"1.0\" encoding=\"windows-1251\" standalone=\"yes\" ?>\r\n"
-                              "<Ski123Data xmlns=\"http://tempuri.org/Ski123Data.xsd\">\r\n  <Participants>\r\n"
-                              "    <Id>501234</Id>\r\n    <FamilyName>Smith &amp; &lt;Co&gt;</FamilyName>\r\n"));
-    EXPECT_NE(s.find("    <Birthdate>1990-01-01T00:00:00+02:00</Birthdate>\r\n"), std::string::npos);
+    EXPECT_TRUE(s.starts_with(
+        "<?xml version=\"1.0\" encoding=\"windows-1251\" standalone=\"yes\" ?>\r\n"
+        "<Ski123Data xmlns=\"http://tempuri.org/Ski123Data.xsd\">\r\n  <Participants>\r\n"
+        "    <Id>501234</Id>\r\n    <FamilyName>Smith &amp; &lt;Co&gt;</FamilyName>\r\n"));
+    EXPECT_NE(s.find("    <Birthdate>1990-01-01T00:00:00+02:00</Birthdate>\r\n"),
+              std::string::npos);
     EXPECT_NE(s.find("    <RaceId>M_CCIndividual_27_3</RaceId>\r\n    <Id>501234</Id>\r\n"
                      "    <StartOrder>12</StartOrder>\r\n    <Bib>12</Bib>\r\n"),
               std::string::npos);
@@ -132,8 +139,9 @@ TEST(SkiXmlExport, RoundTripThroughTheImport) {
     test::TempDir dir;
     dir.write("xml.txt", "");
     test::RecordingOperator op;
-    ASSERT_EQ(exportSkiXmlFile(document.competition(), dir.file("out.xml"), dir.file("xml.txt"), op),
-              SkiExportStatus::Complete);
+    ASSERT_EQ(
+        exportSkiXmlFile(document.competition(), dir.file("out.xml"), dir.file("xml.txt"), op),
+        SkiExportStatus::Complete);
     const auto entries = importSkiResultFile(document, dir.file("out.xml"), "", op);
     ASSERT_TRUE(entries) << (op.messages.empty() ? "" : op.messages.front());
     EXPECT_EQ(*entries, 0);
@@ -145,10 +153,12 @@ TEST(SkiXmlExport, RoundTripThroughTheImport) {
     ASSERT_TRUE(parsed.document);
     EXPECT_EQ(parsed.document->root().descendants("FamilyName")[1].text(), "Петрова");
 
-    EXPECT_EQ(exportSkiXmlFile(document.competition(), dir.file("out2.xml"), dir.file("none.txt"), op),
-              SkiExportStatus::WithoutExtraXml);
+    EXPECT_EQ(
+        exportSkiXmlFile(document.competition(), dir.file("out2.xml"), dir.file("none.txt"), op),
+        SkiExportStatus::WithoutExtraXml);
     EXPECT_EQ(op.messages.back(), "Не могу читать файл!");
-    EXPECT_EQ(exportSkiXmlFile(document.competition(), dir.file("no/such/dir/out.xml"), dir.file("xml.txt"), op),
+    EXPECT_EQ(exportSkiXmlFile(document.competition(), dir.file("no/such/dir/out.xml"),
+                               dir.file("xml.txt"), op),
               SkiExportStatus::NotWritten);
     EXPECT_EQ(op.messages.back(), "Не могу записать в файл!");
 }

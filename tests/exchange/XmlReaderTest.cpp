@@ -8,7 +8,8 @@ namespace kestrelon {
 namespace {
 
 TEST(XmlReader, ElementsTextsAttributesAndLines) {
-    const XmlParse parsed = parseXmlBytes("<a>\n <b x=\"1.5\">one &amp; two</b>\n <c><b>three</b></c>\n</a>");
+    const XmlParse parsed =
+        parseXmlBytes("<a>\n <b x=\"1.5\">one &amp; two</b>\n <c><b>three</b></c>\n</a>");
     ASSERT_TRUE(parsed.document);
     const XmlElement root = parsed.document->root();
     EXPECT_EQ(root.name(), "a");
@@ -33,10 +34,13 @@ TEST(XmlReader, RefusesMalformedFilesAndDocumentTypes) {
         {"unclosed element", "<a>\n<b>\n</a>\n", 3},
         {"text after the root", "<a/>\n<b/>", 2},
         {"empty file", "", 1},
-        {"entity bomb", "<?xml version=\"1.0\"?>\n<!DOCTYPE a [\n<!ENTITY l0 \"ha\">\n"
-                        "<!ENTITY l1 \"&l0;&l0;&l0;&l0;&l0;&l0;&l0;&l0;&l0;&l0;\">\n"
-                        "<!ENTITY l2 \"&l1;&l1;&l1;&l1;&l1;&l1;&l1;&l1;&l1;&l1;\">\n]>\n<a>&l2;</a>", 2},
-        {"external entity", "<!DOCTYPE a [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>\n<a>&x;</a>", 1},
+        {"entity bomb",
+         "<?xml version=\"1.0\"?>\n<!DOCTYPE a [\n<!ENTITY l0 \"ha\">\n"
+         "<!ENTITY l1 \"&l0;&l0;&l0;&l0;&l0;&l0;&l0;&l0;&l0;&l0;\">\n"
+         "<!ENTITY l2 \"&l1;&l1;&l1;&l1;&l1;&l1;&l1;&l1;&l1;&l1;\">\n]>\n<a>&l2;</a>",
+         2},
+        {"external entity", "<!DOCTYPE a [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>\n<a>&x;</a>",
+         1},
         {"external subset", "<!DOCTYPE a SYSTEM \"http://example.invalid/a.dtd\">\n<a/>", 1},
         {"undeclared entity", "<a>\n&nothing;</a>", 2},
     };
@@ -55,7 +59,8 @@ TEST(XmlReader, UndeclaredWindows1251IsReadAsSuch) {
     ASSERT_TRUE(parsed.document) << parsed.error.text();
     EXPECT_EQ(parsed.document->root().firstChild("n")->text(), "Иванов");
 
-    const XmlParse declared = parseXmlBytes("<?xml version=\"1.0\" encoding=\"windows-1251\"?><a>" + name + "</a>");
+    const XmlParse declared =
+        parseXmlBytes("<?xml version=\"1.0\" encoding=\"windows-1251\"?><a>" + name + "</a>");
     ASSERT_TRUE(declared.document) << declared.error.text();
     EXPECT_EQ(declared.document->root().text(), "Иванов");
 }

@@ -21,7 +21,8 @@ int finish(Document& document, const std::optional<int>& courses, StderrOperator
     if (*courses > 0 || document.modified()) {
         if (!document.save(op)) return 1;
     }
-    std::printf("{\"coursesAdded\":%d,\"courses\":%d}\n", *courses, document.competition().courses.count());
+    std::printf("{\"coursesAdded\":%d,\"courses\":%d}\n", *courses,
+                document.competition().courses.count());
     return 0;
 }
 
@@ -33,7 +34,8 @@ int runImportOcad(const std::vector<std::string>& args) {
         return true;
     });
     if (!files) {
-        std::fprintf(stderr, "usage: kestrelon-cli import-ocad FILE IN [--relay-factor 100|1000]\n");
+        std::fprintf(stderr,
+                     "usage: kestrelon-cli import-ocad FILE IN [--relay-factor 100|1000]\n");
         return 2;
     }
     StderrOperator op;
@@ -43,7 +45,8 @@ int runImportOcad(const std::vector<std::string>& args) {
 }
 
 int runImportOcadXml(const std::vector<std::string>& args) {
-    const auto files = parseTwoFiles(args, [](const std::string&, const std::string&) { return false; });
+    const auto files =
+        parseTwoFiles(args, [](const std::string&, const std::string&) { return false; });
     if (!files) {
         std::fprintf(stderr, "usage: kestrelon-cli import-ocad-xml FILE IN\n");
         return 2;
@@ -55,10 +58,12 @@ int runImportOcadXml(const std::vector<std::string>& args) {
 }
 
 const CliRegistration ocad8{{"import-ocad", "import-ocad FILE IN [--relay-factor 100|1000]",
-                             "add the courses of an OCAD 8 course text file and save", runImportOcad}};
-const CliRegistration ocad9{{"import-ocad-xml", "import-ocad-xml FILE IN",
-                             "add the courses and control positions of an OCAD 9 course XML file and save",
-                             runImportOcadXml}};
+                             "add the courses of an OCAD 8 course text file and save",
+                             runImportOcad}};
+const CliRegistration ocad9{
+    {"import-ocad-xml", "import-ocad-xml FILE IN",
+     "add the courses and control positions of an OCAD 9 course XML file and save",
+     runImportOcadXml}};
 
 }  // namespace
 }  // namespace kestrelon::cli

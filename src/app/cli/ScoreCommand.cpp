@@ -20,11 +20,12 @@ namespace {
 
 int runScore(const std::vector<std::string>& args) {
     std::string data;
-    const auto file = parseFileWithOptions(args, [&](const std::string& name, const std::string& value) {
-        if (name != "--data") return false;
-        data = value;
-        return true;
-    });
+    const auto file =
+        parseFileWithOptions(args, [&](const std::string& name, const std::string& value) {
+            if (name != "--data") return false;
+            data = value;
+            return true;
+        });
     if (!file) {
         std::fprintf(stderr, "usage: kestrelon-cli score FILE [--data DIR]\n");
         return 2;
@@ -34,10 +35,13 @@ int runScore(const std::vector<std::string>& args) {
     if (!loadCompetition(*file, *competition, op)) return 1;
     competition->buildBibIndex();
     FolderPointsTables tables(dataFolderFor(data));
-    const ScoreRun run = computeScores(*competition, BonusLegs{}, tables, [](const ScoredRunner& s) {
-        std::printf("{\"bib\":%u,\"points\":%u,\"penaltyPoints\":%u,\"result\":%u,\"collected\":%d}\n",
-                    s.runner.bib, s.runner.scorePoints, s.runner.penaltyPoints, s.runner.result, s.score.total);
-    });
+    const ScoreRun run =
+        computeScores(*competition, BonusLegs{}, tables, [](const ScoredRunner& s) {
+            std::printf(
+                "{\"bib\":%u,\"points\":%u,\"penaltyPoints\":%u,\"result\":%u,\"collected\":%d}\n",
+                s.runner.bib, s.runner.scorePoints, s.runner.penaltyPoints, s.runner.result,
+                s.score.total);
+        });
     if (run.missingTableCode) {
         op.message(run.message(), {}, MessageIcon::Error);
         return 1;
@@ -45,9 +49,9 @@ int runScore(const std::vector<std::string>& args) {
     return 0;
 }
 
-const CliRegistration registration{{"score", "score FILE [--data DIR]",
-                                    "print the score-event points of every runner with a card as JSON lines",
-                                    runScore}};
+const CliRegistration registration{
+    {"score", "score FILE [--data DIR]",
+     "print the score-event points of every runner with a card as JSON lines", runScore}};
 
 }  // namespace
 }  // namespace kestrelon::cli

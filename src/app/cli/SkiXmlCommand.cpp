@@ -65,9 +65,10 @@ int runExportSkiXml(const std::vector<std::string>& args) {
     return status == SkiExportStatus::Complete ? 0 : 1;
 }
 
-const CliRegistration importSki{{"import-ski-xml", "import-ski-xml FILE IN [--race ID]",
-                                 "replace the finish list with the times of a ski-timing result file and save",
-                                 runImportSkiXml}};
+const CliRegistration importSki{
+    {"import-ski-xml", "import-ski-xml FILE IN [--race ID]",
+     "replace the finish list with the times of a ski-timing result file and save",
+     runImportSkiXml}};
 const CliRegistration exportSki{{"export-ski-xml", "export-ski-xml FILE OUT [--data DIR]",
                                  "write the runners as a ski-timing XML file", runExportSkiXml}};
 

@@ -69,20 +69,23 @@ void importOcad9(MainWindow& window) {
 
 void importSkiResults(MainWindow& window) {
     static std::string raceFilter;  // kept while the program runs
-    const auto typed = window.op().inputText(localText("Идентификатор забега (пусто - все)", "Race id (empty: all)"),
-                                             lang(kTextSearch), raceFilter);
+    const auto typed = window.op().inputText(
+        localText("Идентификатор забега (пусто - все)", "Race id (empty: all)"), lang(kTextSearch),
+        raceFilter);
     if (!typed) return;
     raceFilter = *typed;
-    const auto path = window.op().chooseOpenFile(localText("Импорт XML-результатов", "Import XML results"),
-                                                 "XML (*.xml)");
-    if (path && importSkiResultFile(window.document(), *path, raceFilter, window.op())) showChange(window);
+    const auto path = window.op().chooseOpenFile(
+        localText("Импорт XML-результатов", "Import XML results"), "XML (*.xml)");
+    if (path && importSkiResultFile(window.document(), *path, raceFilter, window.op()))
+        showChange(window);
 }
 
 void exportSki(MainWindow& window) {
-    const auto path = window.op().chooseSaveFile(localText("Экспорт XML", "Export XML"), "XML-List.xml",
-                                                 "XML-files (*.xml)");
+    const auto path = window.op().chooseSaveFile(localText("Экспорт XML", "Export XML"),
+                                                 "XML-List.xml", "XML-files (*.xml)");
     if (!path) return;
-    exportSkiXmlFile(window.competition(), *path, dataFilePath(window.settings(), "xml.txt"), window.op());
+    exportSkiXmlFile(window.competition(), *path, dataFilePath(window.settings(), "xml.txt"),
+                     window.op());
 }
 
 // An item with a text of our own (Russian, English), re-texted with the language.
@@ -90,8 +93,9 @@ QAction* addLocalAction(MainWindow& window, QMenu* menu, const char* russian, co
                         void (*command)(MainWindow&)) {
     QAction* action = menu->addAction(fromCp1251(localText(russian, english)));
     QObject::connect(action, &QAction::triggered, &window, [&window, command] { command(window); });
-    QObject::connect(&window, &MainWindow::languageChanged, action,
-                     [action, russian, english] { action->setText(fromCp1251(localText(russian, english))); });
+    QObject::connect(&window, &MainWindow::languageChanged, action, [action, russian, english] {
+        action->setText(fromCp1251(localText(russian, english)));
+    });
     return action;
 }
 
@@ -110,7 +114,8 @@ void installExchangeCommands(MainWindow& window) {
     QObject::connect(ocad8, &QAction::triggered, &window, [&window] { importOcad8(window); });
     QAction* ocad9 = window.addLanguageAction(file, kTextImportOcad9);
     QObject::connect(ocad9, &QAction::triggered, &window, [&window] { importOcad9(window); });
-    QAction* results = addLocalAction(window, file, "Импорт XML-результатов", "Import XML results", importSkiResults);
+    QAction* results = addLocalAction(window, file, "Импорт XML-результатов", "Import XML results",
+                                      importSkiResults);
     QAction* exportXml = addLocalAction(window, file, "Экспорт XML", "Export XML", exportSki);
     results->setObjectName("importSkiXml");
     exportXml->setObjectName("exportSkiXml");

@@ -23,7 +23,9 @@ constexpr int kTextBib = 529;
 constexpr int kTextWhichControl = 530;
 constexpr int kTextAfterWhich = 531;
 
-QString text(int index) { return fromCp1251(lang(index)); }
+QString text(int index) {
+    return fromCp1251(lang(index));
+}
 
 QSpinBox* spinBox(int maximum, int value, QWidget* parent) {
     auto* box = new QSpinBox(parent);
@@ -41,11 +43,14 @@ QDialogButtonBox* okCancel(QDialog* dialog) {
 
 }  // namespace
 
-ScoreParametersDialog::ScoreParametersDialog(const EventSettings& settings, QWidget* parent) : QDialog(parent) {
+ScoreParametersDialog::ScoreParametersDialog(const EventSettings& settings, QWidget* parent)
+    : QDialog(parent) {
     setWindowTitle(text(kTextParameters));
     auto* form = new QFormLayout;
-    m_raceTime = new QLineEdit(fromCp1251(timeToText(static_cast<std::uint32_t>(settings.scoreRaceTime))), this);
-    m_extraTime = new QLineEdit(fromCp1251(timeToText(static_cast<std::uint32_t>(settings.scoreExtraTime))), this);
+    m_raceTime = new QLineEdit(
+        fromCp1251(timeToText(static_cast<std::uint32_t>(settings.scoreRaceTime))), this);
+    m_extraTime = new QLineEdit(
+        fromCp1251(timeToText(static_cast<std::uint32_t>(settings.scoreExtraTime))), this);
     m_penalty = spinBox(100000, settings.penaltySeconds, this);
     m_raceTime->setObjectName("raceTime");
     m_extraTime->setObjectName("extraTime");
@@ -64,7 +69,8 @@ void ScoreParametersDialog::store(EventSettings& settings) const {
     settings.penaltySeconds = m_penalty->value();
 }
 
-InsertPunchDialog::InsertPunchDialog(const InsertPunchValues& values, QWidget* parent) : QDialog(parent) {
+InsertPunchDialog::InsertPunchDialog(const InsertPunchValues& values, QWidget* parent)
+    : QDialog(parent) {
     setWindowTitle(text(kTextInsertAfter));
     m_code = spinBox(255, values.code, this);
     m_after = spinBox(255, values.afterCode, this);
@@ -81,6 +87,8 @@ InsertPunchDialog::InsertPunchDialog(const InsertPunchValues& values, QWidget* p
     layout->addWidget(okCancel(this));
 }
 
-InsertPunchValues InsertPunchDialog::values() const { return {m_code->value(), m_after->value(), m_bib->value()}; }
+InsertPunchValues InsertPunchDialog::values() const {
+    return {m_code->value(), m_after->value(), m_bib->value()};
+}
 
 }  // namespace kestrelon::ui

@@ -47,7 +47,9 @@ std::string englishOf(int index) {
     return cp1251ToUtf8(LanguageTable::current().english(index));
 }
 
-MainView* mainView(MainWindow& window) { return qobject_cast<MainView*>(window.mainView()); }
+MainView* mainView(MainWindow& window) {
+    return qobject_cast<MainView*>(window.mainView());
+}
 
 // After a commit: the title mark and the list follow.
 void showChange(MainWindow& window) {
@@ -74,12 +76,14 @@ void insertPunches(MainWindow& window) {
         InsertPunchDialog dialog(remembered, &window);
         if (dialog.exec() != QDialog::Accepted) return;
         remembered = dialog.values();
-        const InsertPunch done =
-            insertPunchAfter(window.competition(), remembered.code, remembered.afterCode, remembered.bib);
+        const InsertPunch done = insertPunchAfter(window.competition(), remembered.code,
+                                                  remembered.afterCode, remembered.bib);
         if (done.result == InsertPunchResult::NoSuchRunner) {
-            window.op().message(localText("Такого номера участника нет!", "No runner with this number!"));
+            window.op().message(
+                localText("Такого номера участника нет!", "No runner with this number!"));
         } else if (done.result == InsertPunchResult::NoSuchPunch) {
-            window.op().message(localText("Нет такого КП в отметке!", "No such control in the card!"));
+            window.op().message(
+                localText("Нет такого КП в отметке!", "No such control in the card!"));
         } else {
             window.document().commit(Change().touchRecord(TableKind::Readouts, done.readoutSlot));
             showChange(window);
@@ -88,7 +92,8 @@ void insertPunches(MainWindow& window) {
 }
 
 std::optional<int> askControlCode(MainWindow& window, int promptIndex) {
-    const std::optional<std::string> typed = window.op().inputText(lang(promptIndex), lang(kTextSearch), "");
+    const std::optional<std::string> typed =
+        window.op().inputText(lang(promptIndex), lang(kTextSearch), "");
     if (!typed) return std::nullopt;
     return leadingInt(*typed);
 }
@@ -109,8 +114,9 @@ void searchIdealTime(MainWindow& window) {
 }
 
 void assignRogaine(MainWindow& window) {
-    const std::string question = localText("Присвоение очков по номеру КП, 10-19 - 1 очко, 20-29 - 2 и т.п. до 109 КП?",
-                                           englishOf(kTextRogaineQuestionEnglish));
+    const std::string question =
+        localText("Присвоение очков по номеру КП, 10-19 - 1 очко, 20-29 - 2 и т.п. до 109 КП?",
+                  englishOf(kTextRogaineQuestionEnglish));
     if (!window.op().askYesNo(question)) return;
     assignRogainePoints(window.competition().controlPoints);
     window.document().commit(Change().touch(TableKind::ControlPoints));
@@ -123,7 +129,8 @@ void importPointsCsv(MainWindow& window) {
         "Очередность полей: номер КП;Описание;ОЧКИ;коорд_Х;коорд_У;0",
         englishOf(kTextCsvQuestionEnglish));
     if (!window.op().askYesNo(question)) return;
-    const std::optional<std::string> path = window.op().chooseOpenFile(lang(kTextCsvImport), "CSV (*.csv)");
+    const std::optional<std::string> path =
+        window.op().chooseOpenFile(lang(kTextCsvImport), "CSV (*.csv)");
     if (!path) return;
     const std::optional<std::string> text = readWholeFile(*path);
     if (!text) {
@@ -136,8 +143,9 @@ void importPointsCsv(MainWindow& window) {
 }
 
 void clearControlPoints(MainWindow& window) {
-    const std::string question = localText("Очистить наименование КП, их ценность и координаты, вы уверены?",
-                                           englishOf(kTextClearQuestionEnglish));
+    const std::string question =
+        localText("Очистить наименование КП, их ценность и координаты, вы уверены?",
+                  englishOf(kTextClearQuestionEnglish));
     if (!window.op().askYesNo(question)) return;
     clearControlPointValues(window.competition().controlPoints);
     window.document().commit(Change().touch(TableKind::ControlPoints));
@@ -145,18 +153,23 @@ void clearControlPoints(MainWindow& window) {
 }
 
 void writeBreakdown(MainWindow& window) {
-    const std::optional<std::string> path = window.op().chooseSaveFile(
-        localText("Расшифровка", "Breakdown"), utf8ToCp1251("Протокол_Результатов.htm"), "HTML (*.htm)");
+    const std::optional<std::string> path =
+        window.op().chooseSaveFile(localText("Расшифровка", "Breakdown"),
+                                   utf8ToCp1251("Протокол_Результатов.htm"), "HTML (*.htm)");
     if (!path) return;
     FolderPointsTables tables(dataFolder(window.settings()));
-    const ScoreBreakdown breakdown = buildScoreBreakdown(window.competition(), bonusLegsInUse(window), tables);
+    const ScoreBreakdown breakdown =
+        buildScoreBreakdown(window.competition(), bonusLegsInUse(window), tables);
     window.document().commit(Change().touch(TableKind::Runners));
     showChange(window);
-    if (breakdown.run.missingTableCode) window.op().message(breakdown.run.message(), {}, MessageIcon::Error);
+    if (breakdown.run.missingTableCode)
+        window.op().message(breakdown.run.message(), {}, MessageIcon::Error);
     AtomicFileWriter file(*path);
-    if (!file.isOpen() || !file.write(breakdown.html.data(), breakdown.html.size()) || !file.commit()) {
-        window.op().message(localText("Не могу записать в указанный файл", "Cannot write to the chosen file"), {},
-                            MessageIcon::Error);
+    if (!file.isOpen() || !file.write(breakdown.html.data(), breakdown.html.size()) ||
+        !file.commit()) {
+        window.op().message(
+            localText("Не могу записать в указанный файл", "Cannot write to the chosen file"), {},
+            MessageIcon::Error);
         return;
     }
     if (qEnvironmentVariable("KESTRELON_NONINTERACTIVE") != QStringLiteral("1")) {
@@ -192,7 +205,8 @@ void installScoreEventCommands(MainWindow& window) {
     });
     QAction* breakdown = menu->addAction(fromCp1251(localText("Расшифровка...", "Breakdown...")));
     breakdown->setObjectName("scoreBreakdown");
-    QObject::connect(breakdown, &QAction::triggered, &window, [&window] { writeBreakdown(window); });
+    QObject::connect(breakdown, &QAction::triggered, &window,
+                     [&window] { writeBreakdown(window); });
     QObject::connect(&window, &MainWindow::languageChanged, breakdown, [breakdown] {
         breakdown->setText(fromCp1251(localText("Расшифровка...", "Breakdown...")));
     });

@@ -26,7 +26,9 @@ QAction* findAction(const MainWindow& window, MenuPosition menu, const QString& 
     return nullptr;
 }
 
-QString tableText(int index) { return QString::fromStdString(cp1251ToUtf8(lang(index))); }
+QString tableText(int index) {
+    return QString::fromStdString(cp1251ToUtf8(lang(index)));
+}
 
 std::string fixture(const char* name) {
     return qEnvironmentVariable("KESTRELON_TEST_DATA").toStdString() + "/exchange/" + name;
@@ -48,10 +50,12 @@ private Q_SLOTS:
         test::RecordingOperator op;
         MainWindow window(settings, &op);
         for (int index : {521, 528, 525, 533, 535, 537, 539}) {
-            QVERIFY2(findAction(window, MenuPosition::Adventure, tableText(index)), qPrintable(tableText(index)));
+            QVERIFY2(findAction(window, MenuPosition::Adventure, tableText(index)),
+                     qPrintable(tableText(index)));
         }
         QVERIFY(findAction(window, MenuPosition::Adventure, QStringLiteral("Расшифровка...")));
-        for (int index : {406, 532}) QVERIFY(findAction(window, MenuPosition::File, tableText(index)));
+        for (int index : {406, 532})
+            QVERIFY(findAction(window, MenuPosition::File, tableText(index)));
         QVERIFY(findAction(window, MenuPosition::File, QStringLiteral("Экспорт XML")));
     }
 
