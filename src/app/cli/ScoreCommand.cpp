@@ -1,8 +1,10 @@
 // kestrelon-cli score FILE [--data DIR]: the points of a score event (rogaine, adventure) for
-// every runner with a card, one JSON line each in the order of the computation. The points
-// tables "tablN.txt" are read from DIR, else from the data folder. The file is only read.
+// every runner with a card, one JSON line each in the order of the computation (nothing when a
+// points table is missing). The points tables "tablN.txt" are read from DIR, else from the data
+// folder. The file is only read.
 
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,16 +37,22 @@ int runScore(const std::vector<std::string>& args) {
     if (!loadCompetition(*file, *competition, op)) return 1;
     competition->buildBibIndex();
     FolderPointsTables tables(dataFolderFor(data));
+    // A runner with two cards is scored twice; the last scoring stands, printed once.
+    std::vector<const RunnerRecord*> order;
+    std::map<const RunnerRecord*, int> collected;
     const ScoreRun run =
-        computeScores(*competition, BonusLegs{}, tables, [](const ScoredRunner& s) {
-            std::printf(
-                "{\"bib\":%u,\"points\":%u,\"penaltyPoints\":%u,\"result\":%u,\"collected\":%d}\n",
-                s.runner.bib, s.runner.scorePoints, s.runner.penaltyPoints, s.runner.result,
-                s.score.total);
+        computeScores(*competition, BonusLegs{}, tables, [&](const ScoredRunner& s) {
+            if (collected.emplace(&s.runner, s.score.total).second) order.push_back(&s.runner);
+            collected[&s.runner] = s.score.total;
         });
     if (run.missingTableCode) {
         op.message(run.message(), {}, MessageIcon::Error);
         return 1;
+    }
+    for (const RunnerRecord* r : order) {
+        std::printf(
+            "{\"bib\":%u,\"points\":%u,\"penaltyPoints\":%u,\"result\":%u,\"collected\":%d}\n",
+            r->bib, r->scorePoints, r->penaltyPoints, r->result, collected[r]);
     }
     return 0;
 }
