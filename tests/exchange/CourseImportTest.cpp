@@ -83,6 +83,15 @@ TEST(Ocad8Import, FileStopsAtTheFirstLineWithoutTwoSemicolonsAndCommitsOnce) {
     document.removeObserver(&commits);
 }
 
+TEST(Ocad8Import, LongLinesAreReadInPiecesAndCoursesStopAtHundredPositions) {
+    std::string line = "A;B;0;1;1;";
+    while (line.size() < 1500) line += ";10;31";
+    const CoursePlan plan = parseOcad8Text(line + "\r\n", kRelayFactorHundred);
+    ASSERT_EQ(plan.courses.size(), 2u);  // 999 bytes, then the rest as a line of its own
+    EXPECT_EQ(plan.courses[0].controlCount, kCourseMaxControls);
+    EXPECT_EQ(plan.courses[0].controls[kCourseMaxControls - 1], 31);
+}
+
 TEST(Ocad8Import, FirstLineWithoutSeparatorImportsNothing) {
     EXPECT_TRUE(parseOcad8Text("no separator\r\nA;B;0;1;1;;10;31\r\n", kRelayFactorHundred)
                     .courses.empty());

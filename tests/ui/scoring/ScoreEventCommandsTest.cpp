@@ -12,6 +12,7 @@
 #include "core/text/Language.h"
 #include "support/RecordingOperator.h"
 #include "ui/mainwindow/MainWindow.h"
+#include "ui/views/MainView.h"
 
 using namespace kestrelon;
 using kestrelon::ui::MainWindow;
@@ -77,6 +78,11 @@ private Q_SLOTS:
         findAction(window, MenuPosition::Adventure, tableText(533))->trigger();
         QCOMPARE(window.competition().controlPoints[55].fixedPoints, 5);
         QCOMPARE(window.competition().controlPoints[110].fixedPoints, 0);
+
+        auto* view = qobject_cast<ui::MainView*>(window.mainView());
+        QVERIFY(view);
+        findAction(window, MenuPosition::Adventure, tableText(539))->trigger();
+        QCOMPARE(view->mode(), 7);
     }
 
     void breakdownIsWrittenToTheChosenFile() {
