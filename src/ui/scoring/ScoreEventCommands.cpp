@@ -1,0 +1,217 @@
+// The adventure menu of score events (rogaine, adventure races): parameters, punch insertion,
+// ideal-time search, rogaine points, the CSV import of points and positions, clearing, the
+// control-point view and the breakdown report "Расшифровка...".
+#include <QAction>
+#include <QDesktopServices>
+#include <QMenu>
+#include <QUrl>
+
+#include "core/document/Document.h"
+#include "core/file/AtomicFile.h"
+#include "core/settings/DataFolder.h"
+#include "core/text/Cp1251.h"
+#include "core/text/FixedText.h"
+#include "core/text/Language.h"
+#include "core/text/LocalText.h"
+#include "core/text/TimeText.h"
+#include "evaluation/ScoreBreakdown.h"
+#include "evaluation/ScoreSetup.h"
+#include "exchange/ExchangeFiles.h"
+#include "ui/finish/FinishTiming.h"
+#include "ui/mainwindow/MainWindow.h"
+#include "ui/mainwindow/MainWindowFeature.h"
+#include "ui/mainwindow/QtText.h"
+#include "ui/scoring/ScoreDialogs.h"
+#include "ui/views/MainView.h"
+
+namespace kestrelon::ui {
+namespace {
+
+constexpr int kTextParameters = 521;
+constexpr int kTextIdealSearch = 525;
+constexpr int kTextGiveStartControl = 526;
+constexpr int kTextGiveFinishControl = 527;
+constexpr int kTextInsertAfter = 528;
+constexpr int kTextRogaine = 533;
+constexpr int kTextRogaineQuestionEnglish = 534;
+constexpr int kTextCsvImport = 535;
+constexpr int kTextCsvQuestionEnglish = 536;
+constexpr int kTextClear = 537;
+constexpr int kTextClearQuestionEnglish = 538;
+constexpr int kTextAdventureMode = 539;
+constexpr int kTextSearch = 152;
+constexpr int kControlPointsViewMode = 7;
+
+// English texts of the table entries that hold the question in both languages.
+std::string englishOf(int index) {
+    return cp1251ToUtf8(LanguageTable::current().english(index));
+}
+
+MainView* mainView(MainWindow& window) {
+    return qobject_cast<MainView*>(window.mainView());
+}
+
+// After a commit: the title mark and the list follow.
+void showChange(MainWindow& window) {
+    window.markModified();
+    if (MainView* view = mainView(window)) view->refresh();
+}
+
+BonusLegs bonusLegsInUse(MainWindow& window) {
+    FinishTiming* timing = FinishTiming::of(&window);
+    return timing ? timing->bonusLegs().inUse() : BonusLegs{};
+}
+
+void editParameters(MainWindow& window) {
+    ScoreParametersDialog dialog(window.competition().settings, &window);
+    if (dialog.exec() != QDialog::Accepted) return;
+    dialog.store(window.competition().settings);
+    window.document().commit(Change().touchSettings());
+    showChange(window);
+}
+
+void insertPunches(MainWindow& window) {
+    static InsertPunchValues remembered;  // kept for the next call while the program runs
+    for (;;) {
+        InsertPunchDialog dialog(remembered, &window);
+        if (dialog.exec() != QDialog::Accepted) return;
+        remembered = dialog.values();
+        const InsertPunch done = insertPunchAfter(window.competition(), remembered.code,
+                                                  remembered.afterCode, remembered.bib);
+        if (done.result == InsertPunchResult::NoSuchRunner) {
+            window.op().message(
+                localText("Такого номера участника нет!", "No runner with this number!"));
+        } else if (done.result == InsertPunchResult::NoSuchPunch) {
+            window.op().message(
+                localText("Нет такого КП в отметке!", "No such control in the card!"));
+        } else {
+            window.document().commit(Change().touchRecord(TableKind::Readouts, done.readoutSlot));
+            showChange(window);
+        }
+    }
+}
+
+std::optional<int> askControlCode(MainWindow& window, int promptIndex) {
+    const std::optional<std::string> typed =
+        window.op().inputText(lang(promptIndex), lang(kTextSearch), "");
+    if (!typed) return std::nullopt;
+    return leadingInt(*typed);
+}
+
+void searchIdealTime(MainWindow& window) {
+    const std::optional<int> from = askControlCode(window, kTextGiveStartControl);
+    if (!from) return;
+    const std::optional<int> to = askControlCode(window, kTextGiveFinishControl);
+    if (!to) return;
+    const std::optional<IdealTime> best = findIdealTime(window.competition(), *from, *to);
+    if (!best) {
+        window.op().message(localText("Нет такой связки КП", "No such pair of controls"));
+        return;
+    }
+    const RunnerRecord& runner = window.competition().runners[best->runnerSlot];
+    window.op().message(localText("Лучший результат: ", "Best result: ") + timeToText(best->time) +
+                        localText(" у ", " by ") + std::string(fieldText(runner.name)));
+}
+
+void assignRogaine(MainWindow& window) {
+    const std::string question =
+        localText("Присвоение очков по номеру КП, 10-19 - 1 очко, 20-29 - 2 и т.п. до 109 КП?",
+                  englishOf(kTextRogaineQuestionEnglish));
+    if (!window.op().askYesNo(question)) return;
+    assignRogainePoints(window.competition().controlPoints);
+    window.document().commit(Change().touch(TableKind::ControlPoints));
+    showChange(window);
+}
+
+void importPointsCsv(MainWindow& window) {
+    const std::string question = localText(
+        "Импорт CSV-файла, вы уверены?\nПравила:Поля разделены точками с запятой\n"
+        "Очередность полей: номер КП;Описание;ОЧКИ;коорд_Х;коорд_У;0",
+        englishOf(kTextCsvQuestionEnglish));
+    if (!window.op().askYesNo(question)) return;
+    const std::optional<std::string> path =
+        window.op().chooseOpenFile(lang(kTextCsvImport), "CSV (*.csv)");
+    if (!path) return;
+    const std::optional<std::string> text = readWholeFile(*path);
+    if (!text) {
+        tellCannotRead(window.op());
+        return;
+    }
+    importControlPointCsv(*text, window.competition().controlPoints);
+    window.document().commit(Change().touch(TableKind::ControlPoints));
+    showChange(window);
+}
+
+void clearControlPoints(MainWindow& window) {
+    const std::string question =
+        localText("Очистить наименование КП, их ценность и координаты, вы уверены?",
+                  englishOf(kTextClearQuestionEnglish));
+    if (!window.op().askYesNo(question)) return;
+    clearControlPointValues(window.competition().controlPoints);
+    window.document().commit(Change().touch(TableKind::ControlPoints));
+    showChange(window);
+}
+
+void writeBreakdown(MainWindow& window) {
+    const std::optional<std::string> path =
+        window.op().chooseSaveFile(localText("Расшифровка", "Breakdown"),
+                                   utf8ToCp1251("Протокол_Результатов.htm"), "HTML (*.htm)");
+    if (!path) return;
+    FolderPointsTables tables(dataFolder(window.settings()));
+    const ScoreBreakdown breakdown =
+        buildScoreBreakdown(window.competition(), bonusLegsInUse(window), tables);
+    window.document().commit(Change().touch(TableKind::Runners));
+    showChange(window);
+    if (breakdown.run.missingTableCode)
+        window.op().message(breakdown.run.message(), {}, MessageIcon::Error);
+    AtomicFileWriter file(*path);
+    if (!file.isOpen() || !file.write(breakdown.html.data(), breakdown.html.size()) ||
+        !file.commit()) {
+        window.op().message(
+            localText("Не могу записать в указанный файл", "Cannot write to the chosen file"), {},
+            MessageIcon::Error);
+        return;
+    }
+    if (qEnvironmentVariable("KESTRELON_NONINTERACTIVE") != QStringLiteral("1")) {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(*path)));
+    }
+}
+
+template <class Command>
+QAction* addCommand(MainWindow& window, QMenu* menu, int index, Command command) {
+    QAction* action = window.addLanguageAction(menu, index);
+    QObject::connect(action, &QAction::triggered, &window, [&window, command] { command(window); });
+    return action;
+}
+
+void installScoreEventCommands(MainWindow& window) {
+    QMenu* menu = window.topMenu(MenuPosition::Adventure);
+    addCommand(window, menu, kTextParameters, editParameters);
+    addCommand(window, menu, kTextInsertAfter, insertPunches);
+    addCommand(window, menu, kTextIdealSearch, searchIdealTime);
+    menu->addSeparator();
+    addCommand(window, menu, kTextRogaine, assignRogaine);
+    addCommand(window, menu, kTextCsvImport, importPointsCsv);
+    addCommand(window, menu, kTextClear, clearControlPoints);
+    menu->addSeparator();
+    QAction* mode = window.addLanguageAction(menu, kTextAdventureMode);
+    mode->setCheckable(true);
+    QObject::connect(mode, &QAction::triggered, &window, [&window] {
+        if (MainView* view = mainView(window)) view->setMode(kControlPointsViewMode);
+    });
+    QObject::connect(menu, &QMenu::aboutToShow, &window, [&window, mode] {
+        const MainView* view = mainView(window);
+        mode->setChecked(view && view->mode() == kControlPointsViewMode);
+    });
+    QAction* breakdown = menu->addAction(fromCp1251(localText("Расшифровка...", "Breakdown...")));
+    breakdown->setObjectName("scoreBreakdown");
+    QObject::connect(breakdown, &QAction::triggered, &window,
+                     [&window] { writeBreakdown(window); });
+    QObject::connect(&window, &MainWindow::languageChanged, breakdown, [breakdown] {
+        breakdown->setText(fromCp1251(localText("Расшифровка...", "Breakdown...")));
+    });
+}
+
+}  // namespace
+KESTRELON_MAIN_WINDOW_FEATURE(installScoreEventCommands)
+}  // namespace kestrelon::ui
