@@ -7,6 +7,8 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-multimedia-dev libgl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     socat
+    fonts-dejavu-core   # DejaVu Sans Mono: the fixed-pitch Cyrillic face of printed lists and PDF
+    poppler-utils       # pdfinfo, pdftotext: the tests read produced PDF files back
 )
 
 missing=()

@@ -38,11 +38,14 @@ std::string format(const char* utf8Format, auto... values) {
 
 std::string rankText(int rank) { return " " + std::string(qualificationName(rank)); }
 
-std::array<int, 11> countRanks(const Competition& c, int categoryId) {
-    std::array<int, 11> counts{};
+bool countsForLevel(const RunnerRecord& r) { return r.result != 0 && r.bib != 0 && r.status == StatusOk; }
+
+void countRank(RankCounts& counts, const RunnerRecord& r) { ++counts[r.rank < counts.size() ? r.rank : 0u]; }
+
+RankCounts countRanks(const Competition& c, int categoryId) {
+    RankCounts counts{};
     for (const RunnerRecord& r : c.runners) {
-        if (r.categoryId != categoryId || r.result == 0 || r.bib == 0 || r.status != StatusOk) continue;
-        ++counts[r.rank < counts.size() ? r.rank : 0u];
+        if (r.categoryId == categoryId && countsForLevel(r)) countRank(counts, r);
     }
     return counts;
 }
@@ -153,12 +156,21 @@ int qualificationRow(int level) {
     return -1;
 }
 
-QualificationOutcome qualify(const Competition& c, const CategoryRecord& category, const RankedGroup& group) {
+std::unordered_map<int, RankCounts> countRanksByCategory(const Competition& c) {
+    std::unordered_map<int, RankCounts> counts;
+    for (const RunnerRecord& r : c.runners) {
+        if (countsForLevel(r)) countRank(counts[r.categoryId], r);
+    }
+    return counts;
+}
+
+QualificationOutcome qualify(const Competition& c, const CategoryRecord& category, const RankedGroup& group,
+                             const RankCounts* counts) {
     QualificationOutcome q;
     q.mode = group.byCourse ? QualificationMode::Off : modeOf(category);
     if (group.order.size() < static_cast<std::size_t>(kRankedRunners)) q.mode = QualificationMode::Off;
     int taken = 0;
-    q.level = qualificationLevel(countRanks(c, category.id), taken);
+    q.level = qualificationLevel(counts ? *counts : countRanks(c, category.id), taken);
     if (taken < kRankedRunners) q.mode = QualificationMode::Off;
     q.row = qualificationRow(q.level);
     if (q.level < kLowestLevel || q.row < 0) q.mode = QualificationMode::Off;

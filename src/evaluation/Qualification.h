@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "evaluation/Ranking.h"
@@ -67,7 +68,14 @@ struct QualificationOutcome {
     std::vector<std::string> footer;           // cp1251 lines, without line ends
 };
 
-// Qualification of a ranked category (a list by course has mode 0 for everybody).
-QualificationOutcome qualify(const Competition& c, const CategoryRecord& category, const RankedGroup& group);
+// How many valid runners with a result and a start number hold each rank, per category id: one
+// walk for a whole list.
+using RankCounts = std::array<int, 11>;
+std::unordered_map<int, RankCounts> countRanksByCategory(const Competition& c);
+
+// Qualification of a ranked category (a list by course has mode 0 for everybody). counts: the
+// category's entry of countRanksByCategory, or nullptr to count here.
+QualificationOutcome qualify(const Competition& c, const CategoryRecord& category, const RankedGroup& group,
+                             const RankCounts* counts = nullptr);
 
 }  // namespace kestrelon

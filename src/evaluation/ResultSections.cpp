@@ -73,7 +73,11 @@ std::vector<ResultSection> sectionsOfRefreshed(const Competition& c, const RankO
     std::vector<ResultSection> sections;
     auto slotsOf = runnersByGroup(c, options.byCourse);
     const PointsRule rule = pointsRuleFrom(options, table);
-    for (const Group& group : groupsInTableOrder(c, options.byCourse)) {
+    const bool qualification = options.qualification && !options.byCourse;
+    const auto rankCounts = qualification ? countRanksByCategory(c) : std::unordered_map<int, RankCounts>{};
+    const std::vector<Group> groups = groupsInTableOrder(c, options.byCourse);
+    sections.reserve(groups.size());
+    for (const Group& group : groups) {
         if (options.onlyMarked && !group.marked) continue;
         const auto it = slotsOf.find(group.id);
         if (it == slotsOf.end() || it->second.empty()) continue;
@@ -83,7 +87,13 @@ std::vector<ResultSection> sectionsOfRefreshed(const Competition& c, const RankO
         section.name = group.name;
         section.group = rankCollected(c, group.id, std::move(it->second), options);
         it->second.clear();  // a second group with the same id gets no runners twice
-        if (options.qualification && group.category) section.qualification = qualify(c, *group.category, section.group);
+        if (qualification) {
+            const auto counts = rankCounts.find(group.id);
+            const RankCounts none{};
+            section.qualification =
+                qualify(c, *group.category, section.group, counts == rankCounts.end() ? &none : &counts->second);
+        }
+        section.runners.reserve(section.group.listed.size());
         for (std::size_t i = 0; i < section.group.listed.size(); ++i) {
             SectionRunner runner = sectionRunner(c, section.group.listed[i], section, options, rule);
             if (section.qualification) runner.qualification = section.qualification->runners[i];
