@@ -40,7 +40,9 @@ struct ResultSection {
 // The sections of a result list. Runs the result refresh first (ARDF: and the found-controls
 // count, which may report a missing category or course) and uses bibIndex as it stands.
 // Groups without a runner with a result, and unmarked ones with onlyMarked, have no section.
-// In ARDF the qualification is off. table: the points of mode File (nullptr: all 0).
+// In ARDF the qualification is off, and the count writes foxCount and the "+"/"-" pattern into
+// the runners' comments: a caller holding a document commits Change().touch(TableKind::Runners)
+// after an ARDF list. table: the points of mode File (nullptr: all 0).
 std::vector<ResultSection> rankSections(Competition& c, const BonusLegs& legs, RankOptions options, Operator& op,
                                         const PointsTable* table = nullptr);
 

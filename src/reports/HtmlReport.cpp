@@ -107,6 +107,10 @@ void HtmlReport::writeSignatures(const EventSettings& settings) {
 
 void HtmlReport::finish() { m_text += "\r\n</body>\r\n</html>\r\n"; }
 
+std::optional<std::string> chooseHtmlFile(Operator& op, std::string_view defaultName, std::string_view filter) {
+    return op.chooseSaveFile({}, std::string(defaultName) + ".htm", filter);
+}
+
 bool saveHtmlReport(const HtmlReport& report, const std::string& path, Operator& op, ReportOpener& opener) {
     AtomicFileWriter file(path);
     const bool written = file.isOpen() && file.write(report.text().data(), report.text().size()) && file.commit();

@@ -12,6 +12,7 @@
 //   html.finish();
 //   saveHtmlReport(html, path, op, opener);
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -68,6 +69,10 @@ class LeaveReportInPlace : public ReportOpener {
 public:
     void open(const std::string&) override {}
 };
+
+// The save dialog of an HTML report: the report's default name ("ResultList", "StartList") with
+// ".htm" and its filter ("HTML-files (*.htm)"). nullopt when cancelled: nothing is written.
+std::optional<std::string> chooseHtmlFile(Operator& op, std::string_view defaultName, std::string_view filter);
 
 // Writes the report to path as a whole (an old file is replaced) and opens it. A file that
 // cannot be written shows "Не могу записать в файл!" and leaves any old file as it was.

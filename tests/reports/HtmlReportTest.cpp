@@ -119,5 +119,12 @@ TEST(HtmlSave, WritesTheWholeFileThenOpensIt) {
     std::filesystem::remove_all(folder);
 }
 
+TEST(HtmlSave, CancelledChoiceWritesNothing) {
+    test::RecordingOperator op;
+    EXPECT_EQ(chooseHtmlFile(op, "ResultList", "HTML-files (*.htm)"), std::nullopt);
+    op.fileChoices.push_back("/tmp/list.htm");
+    EXPECT_EQ(chooseHtmlFile(op, "ResultList", "HTML-files (*.htm)"), "/tmp/list.htm");
+}
+
 }  // namespace
 }  // namespace kestrelon
