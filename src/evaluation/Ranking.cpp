@@ -99,6 +99,31 @@ std::vector<int> collectGroup(const Competition& c, int groupId, bool byCourse) 
     return slots;
 }
 
+namespace {
+
+// The result order as one key per runner, so that a sort compares numbers instead of reaching
+// into records: the same order as compareByResult.
+struct ResultKey {
+    int negativeLaps;
+    std::uint32_t truncated;
+    std::uint32_t start;
+    auto operator<=>(const ResultKey&) const = default;
+};
+
+void sortByResultKeys(const Competition& c, std::vector<int>& slots, bool laps) {
+    const int precision = c.settings.timePrecision;
+    std::vector<std::pair<ResultKey, int>> keyed;
+    keyed.reserve(slots.size());
+    for (const int slot : slots) {
+        const RunnerRecord& r = c.runners[slot];
+        keyed.push_back({{laps ? -lapsOf(c, r) : 0, truncatedResult(r.result, precision), r.startTime}, slot});
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t i = 0; i < keyed.size(); ++i) slots[i] = keyed[i].second;
+}
+
+}  // namespace
+
 void sortGroup(const Competition& c, std::vector<int>& slots, bool laps) {
     auto by = [&](auto less) {
         std::stable_sort(slots.begin(), slots.end(), [&](int a, int b) { return less(c.runners[a], c.runners[b]); });
@@ -111,7 +136,7 @@ void sortGroup(const Competition& c, std::vector<int>& slots, bool laps) {
             by([](const RunnerRecord& a, const RunnerRecord& b) { return compareByFoxes(a, b); });
             break;
         default:
-            by([&](const RunnerRecord& a, const RunnerRecord& b) { return compareByResult(c, a, b, laps); });
+            sortByResultKeys(c, slots, laps);
     }
 }
 
@@ -224,15 +249,28 @@ std::string listResultText(const EventSettings& settings, const RunnerRecord& ru
 
 std::string placeText(const RunnerRecord& runner, const PlacedRunner& placed, ListKind kind) {
     if (runner.outOfCompetition && runner.status == StatusOk) return utf8ToCp1251(" в/к");
-    auto number = [](int place) {
-        if (place == 0) return std::string(5, ' ');
-        char text[16];
-        std::snprintf(text, sizeof text, " %3d ", place);
-        return std::string(text);
+    // " %3d " by hand: this runs for every line of every list.
+    auto append = [](std::string& text, int place) {
+        char field[5] = {' ', ' ', ' ', ' ', ' '};
+        if (place > 0 && place < 1000) {
+            for (int i = 3; i >= 1 && place > 0; --i, place /= 10) field[i] = static_cast<char>('0' + place % 10);
+        } else if (place >= 1000) {
+            char wide[16];
+            std::snprintf(wide, sizeof wide, " %3d ", place);
+            text += wide;
+            return;
+        }
+        text.append(field, sizeof field);
     };
     std::string text;
-    if (kind != ListKind::Team) text += number(placed.place);
-    if (kind != ListKind::Individual) text += placed.personal ? utf8ToCp1251("лично") : number(placed.teamPlace);
+    if (kind != ListKind::Team) append(text, placed.place);
+    if (kind != ListKind::Individual) {
+        if (placed.personal) {
+            text += utf8ToCp1251("лично");
+        } else {
+            append(text, placed.teamPlace);
+        }
+    }
     return text;
 }
 
