@@ -43,11 +43,23 @@ int formulaPoints(std::uint32_t result, std::uint32_t winner, int a, int b, int 
 }
 
 std::string pointsText(int tenths) {
+    const int whole = tenths / 10, tenth = tenths % 10;
+    if (tenths >= 0 && whole < 1000) {
+        // " %3d,%d" / " %3d  " by hand: one per line of a list.
+        std::string text(4, ' ');
+        int n = whole, i = 3;
+        do {
+            text[static_cast<std::size_t>(i--)] = static_cast<char>('0' + n % 10);
+            n /= 10;
+        } while (n > 0 && i >= 1);
+        if (tenth != 0) return text + ',' + static_cast<char>('0' + tenth);
+        return text + "  ";
+    }
     char text[32];
-    if (tenths % 10 != 0) {
-        std::snprintf(text, sizeof text, " %3d,%d", tenths / 10, std::abs(tenths % 10));
+    if (tenth != 0) {
+        std::snprintf(text, sizeof text, " %3d,%d", whole, std::abs(tenth));
     } else {
-        std::snprintf(text, sizeof text, " %3d  ", tenths / 10);
+        std::snprintf(text, sizeof text, " %3d  ", whole);
     }
     return text;
 }

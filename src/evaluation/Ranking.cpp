@@ -226,17 +226,22 @@ std::int64_t timeLag(const RunnerRecord& runner, std::uint32_t winner) {
 }
 
 std::string timeLagText(std::int64_t lag, int precision) {
-    const char sign = lag < 0 ? '-' : '+';
     const std::int64_t value = std::llabs(lag);
-    const int minutes = static_cast<int>(value / 6000 % 60);
-    const int seconds = static_cast<int>(value / 100 % 60);
-    char text[32];
+    auto twoDigits = [](std::string& text, int n) {
+        text += static_cast<char>('0' + n / 10);
+        text += static_cast<char>('0' + n % 10);
+    };
+    // "%c%02d:%02d" and ",%1d" or ",%02d", by hand: one per line of a list.
+    std::string text(1, lag < 0 ? '-' : '+');
+    twoDigits(text, static_cast<int>(value / 6000 % 60));
+    text += ':';
+    twoDigits(text, static_cast<int>(value / 100 % 60));
     if (precision == 1) {
-        std::snprintf(text, sizeof text, "%c%02d:%02d,%1d", sign, minutes, seconds, static_cast<int>(value % 100 / 10));
+        text += ',';
+        text += static_cast<char>('0' + value % 100 / 10);
     } else if (precision >= 2) {
-        std::snprintf(text, sizeof text, "%c%02d:%02d,%02d", sign, minutes, seconds, static_cast<int>(value % 100));
-    } else {
-        std::snprintf(text, sizeof text, "%c%02d:%02d", sign, minutes, seconds);
+        text += ',';
+        twoDigits(text, static_cast<int>(value % 100));
     }
     return text;
 }

@@ -191,6 +191,7 @@ TEST(Ranking, TimeLagShowsNoHours) {
     EXPECT_EQ(timeLagText(hms(1, 5, 7, 45), 0), "+05:07");
     EXPECT_EQ(timeLagText(hms(1, 5, 7, 45), 1), "+05:07,4");
     EXPECT_EQ(timeLagText(hms(0, 0, 7, 45), 2), "+00:07,45");
+    EXPECT_EQ(timeLagText(-static_cast<std::int64_t>(hms(0, 2, 30)), 0), "-02:30");
 }
 
 TEST(Ranking, SectionsSkipEmptyAndUnmarkedGroupsAndFollowCourses) {
@@ -228,6 +229,10 @@ TEST(Points, FormulaFileAndFinishPasses) {
     EXPECT_EQ(formulaPoints(hms(2, 0, 0), hms(0, 30, 0), 2000, 1000, 1), 10);  // never below 1 point
     EXPECT_EQ(pointsText(1000), " 100  ");
     EXPECT_EQ(pointsText(995), "  99,5");
+    EXPECT_EQ(pointsText(5), "   0,5");
+    EXPECT_EQ(pointsText(0), "   0  ");
+    EXPECT_EQ(pointsText(12345), " 1234,5");
+    EXPECT_EQ(pointsText(-15), "  -1,5");
 
     const PointsTable table = PointsTable::parse("100\r\n 90\n80x\nabc\n75");
     const std::pair<int, int> perPlace[] = {{1, 100}, {2, 90}, {3, 80}, {4, 0}, {5, 75}, {6, 75}, {29999, 75}, {0, 0}};
