@@ -31,9 +31,23 @@ struct Page {
     void textAtMm(double x, double y, std::string text, PageFont font = PageFont::Body) {
         texts.push_back({x, y, std::move(text), font});
     }
-    void lineMm(double x1, double y1, double x2, double y2) { rules.push_back({x1, y1, x2, y2}); }
+    void lineMm(double x1, double y1, double x2, double y2) {
+        rules.push_back({x1, y1, x2, y2});
+        m_penXMm = x2;
+        m_penYMm = y2;
+    }
+    // Pen moves: a line from the pen's position, which then stands at its end.
+    void moveToMm(double x, double y) {
+        m_penXMm = x;
+        m_penYMm = y;
+    }
+    void lineToMm(double x, double y) { lineMm(m_penXMm, m_penYMm, x, y); }
     // A rule across the widest page.
     void ruleAtMm(double y) { lineMm(0, y, 300, y); }
+
+private:
+    double m_penXMm = 0;
+    double m_penYMm = 0;
 };
 
 struct PageDocument {

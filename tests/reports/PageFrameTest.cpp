@@ -88,5 +88,16 @@ TEST(PageFrame, PositionsOfHeadingRowsFooterAndSignatures) {
     EXPECT_EQ(find(landscape.pages[0], "row 2")->yMm, 32);
 }
 
+TEST(PageModel, PenMovesDrawFromThePenPosition) {
+    Page page;
+    page.moveToMm(10, 20);
+    page.lineToMm(30, 20);
+    page.lineToMm(30, 40);
+    ASSERT_EQ(page.rules.size(), 2u);
+    EXPECT_EQ(page.rules[1].x1Mm, 30);
+    EXPECT_EQ(page.rules[1].y1Mm, 20);
+    EXPECT_EQ(page.rules[1].y2Mm, 40);
+}
+
 }  // namespace
 }  // namespace kestrelon

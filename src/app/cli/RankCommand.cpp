@@ -2,6 +2,7 @@
 // every category (or course) and prints, per section, one JSON line per listed runner. The
 // options start from the result-list options stored in the file; the file is only read.
 
+#include <algorithm>
 #include <charconv>
 #include <functional>
 #include <cstdio>
@@ -53,12 +54,11 @@ std::optional<bool> switchValue(std::string_view suffix) {
 }
 
 // A switch such as --laps or --laps=0; false when the word is not that switch.
-bool takeSwitch(std::string_view word, std::string_view name, bool RankOptions::*field, RankArgs& parsed, bool& ok) {
+bool takeSwitch(std::string_view word, std::string_view name, bool RankOptions::*field, RankArgs& parsed) {
     if (!word.starts_with(name)) return false;
     const std::optional<bool> on = switchValue(word.substr(name.size()));
     if (!on) return false;
     parsed.changes.push_back([field, value = *on](RankOptions& o) { o.*field = value; });
-    ok = true;
     return true;
 }
 
@@ -115,11 +115,10 @@ std::optional<RankArgs> parseArgs(const std::vector<std::string>& args) {
             (word == "--landscape" ? parsed.output.landscape : parsed.output.htmlTable) = true;
             continue;
         }
-        bool ok = false;
-        for (const auto& [name, field] : switches) {
-            if (takeSwitch(word, name, field, parsed, ok)) break;
-        }
-        if (ok) continue;
+        const bool isSwitch = std::any_of(std::begin(switches), std::end(switches), [&](const auto& entry) {
+            return takeSwitch(word, entry.first, entry.second, parsed);
+        });
+        if (isSwitch) continue;
         if (i + 1 >= args.size() || !takeValue(word, args[i + 1], parsed)) return std::nullopt;
         ++i;
     }
