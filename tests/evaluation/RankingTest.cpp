@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -8,6 +10,7 @@
 #include "core/text/FixedText.h"
 #include "evaluation/Points.h"
 #include "evaluation/Ranking.h"
+#include "evaluation/ResultRefresh.h"
 #include "evaluation/ResultSections.h"
 #include "support/FinishFixtures.h"
 
@@ -154,6 +157,30 @@ TEST(Ranking, FirstNLapsAndOrderByEventKind) {
     EXPECT_EQ(places(c).front().first, 2);
     c.settings.eventKind = static_cast<std::uint8_t>(EventKind::Handicap);
     EXPECT_EQ(places(c).front().first, 1);
+}
+
+// The sort by precomputed keys must give the order of compareByResult, in every precision.
+TEST(Ranking, SortAgreesWithTheResultComparator) {
+    std::mt19937 random(5);
+    std::uniform_int_distribution<int> result(1, 400), start(0, 3), extra(0, 2);
+    for (int precision = 0; precision <= 2; ++precision) {
+        for (const bool laps : {false, true}) {
+            Competition c;
+            c.settings.timePrecision = static_cast<std::uint8_t>(precision);
+            std::vector<int> slots;
+            for (int bib = 1; bib <= 200; ++bib) {
+                addRunner(c, bib, 1, kStart + static_cast<std::uint32_t>(start(random)) * 100u);
+                for (int lap = extra(random); lap > 0; --lap) addFinish(c, bib, kStart);
+                addFinish(c, bib, kStart + hms(0, 30, 0) + static_cast<std::uint32_t>(result(random)));
+                slots.push_back(bib - 1);
+            }
+            refreshResults(c, BonusLegs{});
+            sortGroup(c, slots, laps);
+            EXPECT_TRUE(std::is_sorted(slots.begin(), slots.end(), [&](int a, int b) {
+                return compareByResult(c, c.runners[a], c.runners[b], laps);
+            })) << precision << " " << laps;
+        }
+    }
 }
 
 TEST(Ranking, ArdfOrdersByControlsFoundThenTime) {
