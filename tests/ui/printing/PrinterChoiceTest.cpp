@@ -1,6 +1,10 @@
 // The printer of the run: the File menu command, printing into a PDF file as the choice of a
 // user without a printer, and the file question when no PDF file is named yet.
 #include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QTimer>
 #include <QMenu>
 #include <QPrinter>
 #include <QProcess>
@@ -57,6 +61,27 @@ private Q_SLOTS:
             if (action->text().startsWith(QString::fromUtf8("Выбор принтера")) && action->isEnabled()) found = true;
         }
         QVERIFY(found);
+    }
+
+    void theDialogOffersAPdfFileAndCancelKeepsTheChoice() {
+        PrinterChoice choice;
+        choice.printer().setOutputFormat(QPrinter::PdfFormat);
+        choice.printer().setOutputFileName(QStringLiteral("/tmp/kept.pdf"));
+        bool shown = false;
+        bool pdfOffered = false;
+        QTimer::singleShot(0, [&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            shown = dialog != nullptr;
+            if (!dialog) return;
+            for (QComboBox* box : dialog->findChildren<QComboBox*>()) {
+                for (int i = 0; i < box->count(); ++i) pdfOffered = pdfOffered || box->itemText(i).contains(QLatin1String("PDF"));
+            }
+            static_cast<QDialog*>(dialog)->reject();
+        });
+        QVERIFY(!choice.choose(nullptr));
+        QVERIFY(shown);
+        QVERIFY(pdfOffered);
+        QCOMPARE(choice.printer().outputFileName(), QStringLiteral("/tmp/kept.pdf"));
     }
 
     void printsIntoAChosenPdfFile() {
