@@ -182,6 +182,8 @@ private Q_SLOTS:
         key(Qt::Key_Minus, Qt::KeypadModifier);
         for (int i = 0; i < 3; ++i) QCOMPARE(int(c().runners[i].marked), 0);
         key(Qt::Key_Minus);  // the main-keyboard minus is no command
+        key(Qt::Key_Asterisk, Qt::ShiftModifier);  // nor its "*" (Shift+8)
+        key(Qt::Key_Asterisk);
         key(Qt::Key_Insert);
         QCOMPARE(int(c().runners[0].marked), 1);
         QCOMPARE(view->currentRow(), 1);
