@@ -95,7 +95,9 @@ void MainView::swapWithRemembered() {
 void MainView::deleteCursorRecord() {
     const int mode = this->mode();
     if (typingFinishNumber() || mode > static_cast<int>(ViewMode::Readouts)) return;
-    if (competition().deleteRecord(static_cast<TableKind>(mode), currentRow(), m_operator)) changed();
+    if (!competition().deleteRecord(static_cast<TableKind>(mode), currentRow(), m_operator)) return;
+    m_document.commit(Change().touch(static_cast<TableKind>(mode)));
+    changed();
 }
 
 void MainView::undoDelete() {
@@ -103,6 +105,7 @@ void MainView::undoDelete() {
     if (typingFinishNumber() || mode > static_cast<int>(ViewMode::Readouts)) return;
     const int row = competition().undoDelete(static_cast<TableKind>(mode));
     if (row < 0) return;
+    m_document.commit(Change().touch(static_cast<TableKind>(mode)));
     m_navigator->setCurrentRow(row);
     changed();
 }
