@@ -7,10 +7,12 @@
 #include "core/text/Cp1251.h"
 #include "core/text/FixedText.h"
 #include "core/text/Language.h"
+#include "core/text/LocalText.h"
 #include "core/text/QualificationNames.h"
 #include "core/text/TimeText.h"
 #include "core/tables/ViewNavigation.h"
 #include "evaluation/LiveStandings.h"
+#include "evaluation/ResultRefresh.h"
 
 namespace kestrelon {
 
@@ -99,14 +101,21 @@ void refreshBeforePaint(Competition& c, int mode, int firstRow, int rowCount) {
 
 std::string resultText(const RunnerRecord& r, int precision) {
     switch (r.status) {
-        case StatusOk: return r.result != 0 && r.finishTime != 0 ? timeToText(r.result, precision) : std::string();
+        case StatusOk:
+            if (finishedBeforeStart(r)) return beforeStartText();
+            return r.result != 0 && r.finishTime != 0 ? timeToText(r.result, precision) : std::string();
         case StatusDidNotFinish: return lang(kTextDidNotFinish);
         case StatusDidNotStart: return lang(kTextDidNotStart);
         default: return lang(kTextDisqualified);
     }
 }
 
+std::string beforeStartText() { return localText("<старта", "<start"); }
+
 std::string behindText(std::uint32_t behind) {
+    // The column holds seven characters and a blank; no gap of one day's results comes near.
+    constexpr std::uint32_t kMaxMinutes = 9999;
+    if (behind / 6000 > kMaxMinutes) return ">" + std::to_string(kMaxMinutes);
     return format("%3u:%02u", behind / 6000, behind / 100 % 60);
 }
 

@@ -71,9 +71,11 @@ private:
     std::unordered_map<int, std::string> m_categoriesOfCourse;
 };
 
-// Texts shared with the display pages: the result or the status word of a runner.
+// Texts shared with the display pages: the result or the status word of a runner; "<start"
+// for a runner whose crossing is before its start.
 std::string resultText(const RunnerRecord& runner, int precision);
-// "%3d:%02d" minutes and seconds.
+std::string beforeStartText();
+// "%3d:%02d" minutes and seconds; at most seven characters.
 std::string behindText(std::uint32_t behind);
 
 }  // namespace kestrelon

@@ -26,13 +26,14 @@ Standing standingOf(const Competition& c, const RunnerRecord& r, bool relay) {
 }
 
 bool isRival(const RunnerRecord& r, bool relay) {
-    if (r.outOfCompetition || r.status != StatusOk || r.finishTime == 0) return false;
+    if (r.outOfCompetition || r.status != StatusOk || r.finishTime == 0 || finishedBeforeStart(r)) return false;
     return relay || r.result != 0;
 }
 
 }  // namespace
 
 int livePlace(const Competition& c, const RunnerRecord& runner) {
+    if (finishedBeforeStart(runner)) return 0;
     const bool relay = c.settings.relay != 0;
     const Standing own = standingOf(c, runner, relay);
     int place = 1;
@@ -62,6 +63,7 @@ std::vector<int> livePlaces(const Competition& c) {
     std::sort(rivals.begin(), rivals.end());
     std::vector<int> places(RunnerTable::kCapacity, 0);
     c.runners.forEachOccupied([&](int slot, const RunnerRecord& r) {
+        if (finishedBeforeStart(r)) return;
         const Standing own = standingOf(c, r, relay);
         const auto groupStart = std::lower_bound(rivals.begin(), rivals.end(), Standing{own.category, own.group, 0});
         const auto ahead = std::lower_bound(groupStart, rivals.end(), own);

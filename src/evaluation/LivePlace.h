@@ -15,7 +15,8 @@ constexpr int relayLegKey(int bib) { return bib / 1000 != 0 ? bib / 1000 : bib /
 
 // The place of one runner from the current finish times and results (no refresh). In a relay
 // it counts the runners of the same category and leg who finished earlier; otherwise those of
-// the same category and number of crossings with a smaller result.
+// the same category and number of crossings with a smaller result. 0 for a runner whose
+// crossing is before its start.
 int livePlace(const Competition& competition, const RunnerRecord& runner);
 
 // Refreshes all results, then stores and returns the live place of the runner with that start

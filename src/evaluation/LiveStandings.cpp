@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/tables/Competition.h"
+#include "evaluation/ResultRefresh.h"
 
 namespace kestrelon {
 
@@ -27,7 +28,7 @@ LiveStandings::GroupKey LiveStandings::keyOf(const RunnerRecord& r) const {
 std::uint32_t LiveStandings::valueOf(const RunnerRecord& r) const { return m_relay ? r.finishTime : r.result; }
 
 bool LiveStandings::hasValidTime(const RunnerRecord& r) const {
-    if (r.status != 0 || r.finishTime == 0) return false;
+    if (r.status != 0 || r.finishTime == 0 || finishedBeforeStart(r)) return false;
     return m_relay || r.result != 0;
 }
 

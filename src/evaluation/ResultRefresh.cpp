@@ -88,6 +88,7 @@ private:
         r.bonusTime = bonusFor(r);
         r.result = running - r.bonusTime;
         if (m_penaltyKind) r.result = running + r.penalty * 100u - r.bonusTime;
+        if (finishedBeforeStart(r)) r.result = 0;
         if (r.status != StatusOk) r.result = statusSortValue(r.status, r.bib);
     }
 

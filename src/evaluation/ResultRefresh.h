@@ -21,6 +21,13 @@ constexpr bool addsPenaltyToResult(EventKind kind) {
     return kind == EventKind::MarkedRouteMinutes || kind == EventKind::MarkedRouteNoPins;
 }
 
+// A crossing before the runner's start gives no result and no place (a wrong number, or the
+// next-day switch forgotten); it stays the runner's finish, so the finish view can say why, and
+// the operator mends the entry. Unsigned times must never wrap into a huge result.
+inline bool finishedBeforeStart(const RunnerRecord& r) {
+    return r.finishTime != 0 && r.finishTime < (r.startTime & kTimeMask);
+}
+
 // Time of the bonus legs in one card: for every leg that is on, every punch of its from-code
 // directly followed by a punch of its to-code adds the time between the two.
 std::uint32_t bonusLegTime(const ReadoutRecord& card, const BonusLegs& legs);
@@ -37,7 +44,7 @@ private:
 };
 
 // Recounts lapCount, then sets finishTime, result and bonusTime of every runner from the finish
-// list: the last crossing of a start number counts. Callers rebuild bibIndex first when runners
+// list: the last crossing of a start number counts; one before the start gives result 0. Callers rebuild bibIndex first when runners
 // or their numbers may have changed.
 void refreshResults(Competition& competition, const BonusLegs& legs);
 

@@ -126,8 +126,7 @@ void readSiCard5Punches(const SiCard5Memory& m, std::uint32_t zeroTime, ReadoutR
 
 ReadoutRecord decodeSiCard5(const SiCard5Memory& m, std::uint32_t zeroTime) {
     ReadoutRecord r{};
-    const int series = m[6] == 1 ? 0 : m[6];
-    r.cardNumber = m[4] * 256 + m[5] + series * 100000;
+    r.cardNumber = static_cast<std::int32_t>(siCard5Number(m[6], m[4], m[5]));
     r.cardBib = m[17] * 256 + m[18];
     readSiCard5Times(m, zeroTime, r);
     // A blank counter byte must not give a negative count; 36 is all the card holds.

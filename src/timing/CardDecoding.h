@@ -37,6 +37,13 @@ inline constexpr std::uint8_t kSeriesSiCard8 = 2;
 inline constexpr std::uint8_t kSeriesPCard = 4;
 inline constexpr std::uint8_t kSeriesSiCard10 = 15;  // SI-card 10 and 11
 
+// An SI-card 5 number from its series byte and the two number bytes: series 1 is the cards
+// without a prefix, series 2..4 add 200,000..400,000. Every SI-card 5 number is below 500,000.
+constexpr std::uint32_t siCard5Number(std::uint8_t series, std::uint8_t high, std::uint8_t low) {
+    return (series == 1 ? 0u : series) * 100000u + high * 256u + low;
+}
+inline constexpr std::uint8_t kSiCard5LastSeries = 4;
+
 ReadoutRecord decodeSiCard5(const SiCard5Memory& m, std::uint32_t zeroTime);
 
 // The blocks an SI-card 6 readout needs, in the order they are asked for; block 0 first, the

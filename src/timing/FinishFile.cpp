@@ -100,8 +100,10 @@ FinishFileLine parseFinishFileLine(std::string_view line) {
     std::size_t pos = 0;
     parsed.bib = leadingInteger(nextField(line, pos)).value_or(0);
     parsed.time = fileTime(nextField(line, pos));
+    // Short lines carry no status: a third field counts only on a line longer than 16
+    // characters, as wide as the file's own lines are.
     const std::string_view status = nextField(line, pos);
-    if (!status.empty()) parsed.status = leadingInteger(status);
+    if (!status.empty() && line.size() > kFinishFileStatusAfter) parsed.status = leadingInteger(status);
     return parsed;
 }
 

@@ -15,6 +15,8 @@ class Operator;
 
 inline constexpr int kFinishFileMaxLines = 20000;
 inline constexpr std::size_t kFinishFileMaxLineLength = 99;
+// A status is read only from a line longer than this.
+inline constexpr std::size_t kFinishFileStatusAfter = 16;
 
 std::string finishFileLine(int bib, std::uint32_t time, int status);
 // Every entry in list order; rebuilds bibIndex first.
@@ -28,7 +30,8 @@ struct FinishFileLine {
     std::optional<int> status;  // present when the line has a third field
 };
 // Fields are separated by blanks, so five-digit numbers (which widen the first column) read
-// the same as four-digit ones. Two-digit fractions are hundredths, exactly as written.
+// the same as four-digit ones. Two-digit fractions are hundredths, exactly as written. The
+// status is taken only from a line longer than 16 characters.
 FinishFileLine parseFinishFileLine(std::string_view line);
 
 struct FinishImportOptions {

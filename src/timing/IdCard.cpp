@@ -65,7 +65,8 @@ IdCardFields idCardFields(const IdCardData& data) {
     std::uint32_t days = 0;
     std::memcpy(&days, data.bytes.data() + 100, sizeof days);  // little-endian, as the records
     f.birthYear = static_cast<int>(days / 366);
-    if (f.birthYear >= 1 && f.birthYear <= 99) f.birthYear += 1900;
+    // Years since 1900; the cards of runners born after 1999 hold quotients of 100 and more.
+    if (f.birthYear >= 1 && f.birthYear <= 199) f.birthYear += 1900;
     return f;
 }
 

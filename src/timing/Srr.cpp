@@ -4,6 +4,7 @@
 
 #include "core/tables/Competition.h"
 #include "timing/ByteLink.h"
+#include "timing/CardDecoding.h"
 #include "timing/StationFrames.h"
 
 namespace kestrelon {
@@ -18,10 +19,12 @@ SrrPunch decodeFields(const std::uint8_t* p) {
     SrrPunch punch;
     punch.stationCode = static_cast<std::uint16_t>(p[0] << 8 | p[1]);
     const std::uint8_t si3 = p[2], si2 = p[3], si1 = p[4], si0 = p[5];
-    if (si3 != 0 || si2 > 9) {
-        punch.cardNumber = static_cast<std::uint32_t>(si3) << 24 | si2 << 16 | si1 << 8 | si0;
+    // SI-card 5 numbers as card reading gives them; SI-card 6 and later (from 500,000 on) send
+    // the whole number.
+    if (si3 == 0 && si2 <= kSiCard5LastSeries) {
+        punch.cardNumber = siCard5Number(si2, si1, si0);
     } else {
-        punch.cardNumber = si1 * 256u + si0 + si2 * 100000u;  // SI-card 5 numbering
+        punch.cardNumber = static_cast<std::uint32_t>(si3) << 24 | si2 << 16 | si1 << 8 | si0;
     }
     punch.matchNumber =
         si3 == 15 ? static_cast<std::uint32_t>(si2 << 16 | si1 << 8 | si0) : punch.cardNumber;

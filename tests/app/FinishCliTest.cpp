@@ -89,6 +89,23 @@ TEST_F(FinishCliFiles, ResultsPrintOneLinePerFinisher) {
               "\"bonusTime\":0,\"resultText\":\"СОШЁЛ\",\"status\":7,\"laps\":1,\"place\":3}\n");
 }
 
+// A crossing before the start (02:25 on the clock, start 10:00) gives no result and no place,
+// and says why, as the finish view does; the other results stay as they were.
+TEST_F(FinishCliFiles, AFinishBeforeTheStartHasNoResult) {
+    auto c = std::make_unique<Competition>();
+    ASSERT_TRUE(loadCompetition(wdb(), *c, m_op));
+    addFinish(*c, 8, 872500);  // 02:25:00, after 8's real crossing
+    ASSERT_TRUE(saveCompetition(wdb(), *c, m_op));
+    const auto r = runProcess(cli("results " + wdb()));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("{\"bib\":7,\"name\":\"Иванов\",\"category\":\"M21\",\"finishTime\":3840000,\"result\":240000,"
+                         "\"bonusTime\":0,\"resultText\":\"00:40:00\",\"status\":0,\"laps\":1,\"place\":1}\n"
+                         "{\"bib\":8,\"name\":\"Runner\",\"category\":\"M21\",\"finishTime\":872500,\"result\":0,"
+                         "\"bonusTime\":0,\"resultText\":\"<старта\",\"status\":0,\"laps\":2,\"place\":0}\n"),
+              std::string::npos)
+        << r.out;
+}
+
 TEST_F(FinishCliFiles, ExportThenImportDoublesTheListUnlessDuplicatesGo) {
     ASSERT_EQ(runProcess(cli("finish-export " + wdb() + " " + file("fin.txt"))).status, 0);
     EXPECT_EQ(read(file("fin.txt")), "   7 10:40:00,00 0\r\n   8 10:30:00,00 0\r\n   9 10:50:00,00 7\r\n");

@@ -6,8 +6,10 @@
 #include "core/tables/Competition.h"
 #include "core/text/Cp1251.h"
 #include "core/text/FixedText.h"
+#include "core/text/Language.h"
 #include "core/text/TimeText.h"
 #include "evaluation/ListRows.h"
+#include "support/FinishFixtures.h"
 #include "support/ScriptedOperator.h"
 
 using namespace kestrelon;
@@ -152,6 +154,42 @@ TEST_F(ListRowsTest, FinishRowShowsLapsPlaceFieldAndGapToTheLeader) {
     EXPECT_EQ(quit.at(640), "(1)");
     EXPECT_EQ(quit.count(710), 0u);
     EXPECT_EQ(row(4, 4), (std::map<int, std::string>{{0, "  0"}, {20, "0"}, {50, "   5"}, {90, "10:46:00"}}));
+}
+
+// The row of a crossing before its runner's start says so instead of a result, has no place and
+// no gap; gaps of any size stay inside their column (8 characters up to the next one).
+TEST_F(ListRowsTest, FinishBeforeStartAndLongGaps) {
+    RunnerRecord& early = runner("Early", 101);
+    finished(early, textToTime("10:00:00"), textToTime("02:25:00"));
+    early.result = 0;  // as the refresh leaves it
+    finished(runner("Other", 102), textToTime("10:00:00"), textToTime("10:36:29"));
+    finishLine(101, textToTime("02:25:00"));
+    finishLine(102, textToTime("10:36:29"));
+    for (int relay = 0; relay <= 1; ++relay) {  // relay legs are ranked by finish time
+        c.settings.relay = static_cast<std::uint8_t>(relay);
+        const auto row = this->row(4, 0);
+        EXPECT_EQ(row.at(170), "101");
+        EXPECT_EQ(row.at(560), "<старта");
+        EXPECT_EQ(row.at(640), "(1)") << "relay " << relay;
+        EXPECT_EQ(row.count(710), 0u) << "relay " << relay;
+        EXPECT_EQ(this->row(4, 1).at(640), "(1) 1/1") << "relay " << relay;
+    }
+    LanguageTable::current().apply(LanguageChoice::English);
+    EXPECT_EQ(this->row(4, 0).at(560), "<start");
+    LanguageTable::current().apply(LanguageChoice::Russian);
+
+    struct Case { std::uint32_t behind; const char* text; };
+    const Case cases[] = {
+        {0, "  0:00"},
+        {test::hms(0, 1, 30), "  1:30"},
+        {test::hms(16, 39, 59), "999:59"},
+        {test::hms(46, 36, 12), "2796:12"},  // the largest 24-bit time
+        {0xFFFFFFFFu, ">9999"},              // cannot come from one day; never wider than the column
+    };
+    for (const Case& k : cases) {
+        EXPECT_EQ(behindText(k.behind), k.text) << k.behind;
+        EXPECT_LT(behindText(k.behind).size(), 8u) << k.behind;
+    }
 }
 
 TEST_F(ListRowsTest, RunnersThatCrossedTwiceAreComparedOnlyWithEachOther) {

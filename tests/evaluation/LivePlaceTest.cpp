@@ -49,6 +49,22 @@ TEST(CurrentPlace, IndividualComparesRunnersWithTheSameNumberOfCrossings) {
     EXPECT_EQ(currentPlace(c, 2, kNoLegs), 1);
 }
 
+// A crossing before the start has no result: no place of its own, and nobody is behind it.
+TEST(CurrentPlace, AFinishBeforeTheStartIsNotPlaced) {
+    for (int relay = 0; relay <= 1; ++relay) {
+        Competition c;
+        c.settings.relay = static_cast<std::uint8_t>(relay);
+        addRunner(c, 1015, 1, hms(10, 0, 0));
+        addRunner(c, 1016, 1, hms(10, 0, 0));
+        addFinish(c, 1015, hms(2, 25, 0));
+        addFinish(c, 1016, hms(10, 20, 0));
+        EXPECT_EQ(currentPlace(c, 1015, kNoLegs), 0) << "relay " << relay;
+        EXPECT_EQ(c.runnerByBib(1015)->place, 0) << "relay " << relay;
+        EXPECT_EQ(currentPlace(c, 1016, kNoLegs), 1) << "relay " << relay;
+        EXPECT_EQ(livePlaces(c)[0], 0) << "relay " << relay;
+    }
+}
+
 TEST(CurrentPlace, UnknownNumberChangesNothing) {
     Competition c;
     RunnerRecord& r = addRunner(c, 1, 1, hms(10, 0, 0));
@@ -65,7 +81,8 @@ TEST(LivePlaces, AgreeWithLivePlaceOfEveryRunner) {
         RandomGenerator random;
         for (int i = 0; i < 300; ++i) {
             const int bib = 1 + random.next() % 3000;
-            RunnerRecord& r = addRunner(c, bib, 1 + random.next() % 3, hms(10, 0, 0));
+            const std::uint32_t start = random.next() % 10 == 0 ? hms(12, 0, 0) : hms(10, 0, 0);  // after the finish
+            RunnerRecord& r = addRunner(c, bib, 1 + random.next() % 3, start);
             r.status = random.next() % 8 == 0 ? StatusDidNotFinish : StatusOk;
             r.outOfCompetition = random.next() % 10 == 0;
         }

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "core/services/Random.h"
 #include "core/settings/UserSettings.h"
 #include "evaluation/BonusLegs.h"
 #include "evaluation/ResultRefresh.h"
+#include "evaluation/ResultsFollowChanges.h"
+#include "core/document/Document.h"
+#include "support/ScriptedOperator.h"
 #include "support/FinishFixtures.h"
 
 using namespace kestrelon;
@@ -71,6 +76,32 @@ TEST_F(ResultRefreshTest, StatusGivesTheSortValue) {
         refreshResults(comp, kNoLegs);
         EXPECT_EQ(r.result, k.status ? k.result : hms(0, 25, 0)) << "status " << k.status;
         EXPECT_EQ(statusSortValue(k.status, k.bib), k.status * 8640000u + k.bib * 100u);
+    }
+}
+
+// A crossing before the start (a wrong number, or the day not switched) gives no result and no
+// place; the crossing stays the runner's finish, so the row can say why.
+TEST_F(ResultRefreshTest, FinishBeforeStartGivesNoResult) {
+    struct Case { const char* what; std::uint32_t finish; int status; int kind; std::uint32_t result; bool before; };
+    const Case cases[] = {
+        {"clock 02:25, start 10:00", hms(2, 25, 0), StatusOk, 0, 0, true},
+        {"one hundredth early", hms(9, 59, 59, 99), StatusOk, 0, 0, true},
+        {"penalty minutes", hms(2, 25, 0), StatusOk, 2, 0, true},
+        {"next day switched on", hms(2, 25, 0) + kDayLength, StatusOk, 0, hms(16, 25, 0), false},
+        {"with a status", hms(2, 25, 0), StatusDidNotFinish, 0, statusSortValue(StatusDidNotFinish, 101), true},
+        {"after the start", hms(10, 36, 29), StatusOk, 2, hms(0, 38, 29), false},
+    };
+    for (const Case& k : cases) {
+        Competition comp;
+        comp.settings.eventKind = static_cast<std::uint8_t>(k.kind);
+        RunnerRecord& r = addRunner(comp, 101, 1, hms(10, 0, 0) | 0x01000000u);  // the high byte is not time
+        r.status = static_cast<std::uint8_t>(k.status);
+        r.penalty = 120;
+        addFinish(comp, 101, k.finish);
+        refreshResults(comp, kNoLegs);
+        EXPECT_EQ(r.result, k.result) << k.what;
+        EXPECT_EQ(r.finishTime, k.finish) << k.what;
+        EXPECT_EQ(finishedBeforeStart(r), k.before) << k.what;
     }
 }
 
@@ -142,6 +173,58 @@ TEST_F(ResultRefreshTest, BonusComesFromTheFirstReadoutOfTheCard) {
     EXPECT_EQ(r.result, hms(0, 40, 0));
 }
 
+// Whatever changed the finish list - a typed number, a delete, an undo, an edit - the results
+// follow at the commit, with the bonus legs in use, as a list made from the same data shows.
+TEST(ResultsFollowChanges, EveryCommittedChangeOfTheFinishListRefreshes) {
+    Document doc;
+    Competition& c = doc.competition();
+    MemorySettings stored;
+    writeBonusLegs(stored, kLeg31To32);
+    BonusLegSettings legs(stored);
+    legs.open();
+    const ResultsFollowChanges follow(doc, legs);
+    ScriptedOperator op;
+    RunnerRecord& r = addRunner(c, 101, 1, hms(10, 0, 0));
+    r.cardNumber = 500;
+    addReadout(c, 500, {{31, hms(10, 5, 0)}, {32, hms(10, 6, 0)}});
+    addFinish(c, 101, hms(10, 36, 29));
+    addFinish(c, 101, hms(2, 25, 0));  // stamped at the wrong time, then numbered
+    doc.commit(Change().touchRecord(TableKind::Finish, 1));
+    EXPECT_EQ(r.result, 0u);
+    EXPECT_EQ(c.lapCount[101], 2);
+
+    op.answerYes();
+    ASSERT_TRUE(c.deleteRecord(TableKind::Finish, 1, op));
+    doc.commit(Change().touch(TableKind::Finish));
+    EXPECT_EQ(r.result, hms(0, 35, 29));  // the bonus leg is out
+    EXPECT_EQ(c.lapCount[101], 1);
+
+    ASSERT_EQ(c.undoDelete(TableKind::Finish), 1);
+    doc.commit(Change().touch(TableKind::Finish));
+    EXPECT_EQ(r.result, 0u);
+
+    c.finish[1].bib = 102;  // the number mended
+    doc.commit(Change().touchRecord(TableKind::Finish, 1));
+    EXPECT_EQ(r.result, hms(0, 35, 29));
+
+    r.startTime = hms(10, 40, 0);  // a runner edited
+    doc.commit(Change().touchRecord(TableKind::Runners, 0));
+    EXPECT_EQ(r.result, 0u);
+}
+
+// In the window the document goes before the parts that follow it.
+TEST(ResultsFollowChanges, MayOutliveItsDocument) {
+    MemorySettings stored;
+    BonusLegSettings legs(stored);
+    auto doc = std::make_unique<Document>();
+    auto follow = std::make_unique<ResultsFollowChanges>(*doc, legs);
+    doc.reset();
+    follow.reset();
+    Document other;
+    const ResultsFollowChanges again(other, legs);
+    other.commit(Change().touch(TableKind::Finish));
+}
+
 TEST(BonusLegSettings, InUseOnlyFromTheFirstOpeningOfTheDialog) {
     MemorySettings stored;
     writeBonusLegs(stored, BonusLegs{{{31, 32}, {0, 0}, {0, 0}, {0, 0}, {7, 8}}});
@@ -203,6 +286,7 @@ std::vector<Expected> referenceRefresh(Competition& c, const BonusLegs& legs) {
         if (addsPenaltyToResult(static_cast<EventKind>(c.settings.eventKind))) {
             e.result = t - r.startTime + r.penalty * 100u - e.bonusTime;
         }
+        if (t < r.startTime) e.result = 0;
         if (r.status != 0) e.result = statusSortValue(r.status, r.bib);
     }
     return expected;
@@ -215,7 +299,9 @@ TEST(ResultRefresh, AgreesWithTheRuleOnRandomTables) {
         c.settings.eventKind = static_cast<std::uint8_t>(kind);
         RandomGenerator random;
         for (int i = 0; i < 400; ++i) {
-            RunnerRecord& r = addRunner(c, 1 + random.next() % 500, 1, hms(10, 0, 0) + random.next());
+            // Some start after every crossing: those get no result.
+            const std::uint32_t start = random.next() % 10 == 0 ? hms(12, 0, 0) : hms(10, 0, 0) + random.next();
+            RunnerRecord& r = addRunner(c, 1 + random.next() % 500, 1, start);
             r.cardNumber = random.next() % 5 == 0 ? 0 : 1000 + random.next() % 300;  // shared cards too
             r.status = random.next() % 10 == 0 ? StatusWrongPunch : StatusOk;
             r.penalty = static_cast<std::uint16_t>(random.next() % 200);

@@ -64,6 +64,25 @@ TEST_F(SavedDocument, EachStampIsSaved) {
     EXPECT_EQ(reopened.competition().finish[0].time, hms(10, 0, 0));
 }
 
+// The desk opens the shared competition through a link in its own folder: every stamp goes to
+// the shared file and the link stays.
+TEST_F(SavedDocument, EachStampGoesThroughALinkToItsTarget) {
+    std::filesystem::create_directory(m_folder / "desk");
+    const std::filesystem::path link = m_folder / "desk" / "link.wdb";
+    std::filesystem::create_symlink("../race.wdb", link);
+    Document desk;
+    ASSERT_TRUE(desk.open(link.string(), op));
+    desk.competition().settings.finishAutosave = 1;
+    for (int second = 0; second < 2; ++second) {
+        stampCrossing(desk.competition(), hms(10, 0, second), false, op);
+        EXPECT_TRUE(autosaveFinish(desk, op));
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    Document shared;
+    ASSERT_TRUE(shared.open(doc.path(), op));
+    EXPECT_EQ(shared.competition().finish.count(), 2);
+}
+
 TEST_F(SavedDocument, AFailedSaveKeepsTheEntryAndTheModifiedMark) {
     std::filesystem::remove_all(m_folder);  // nothing can be written there any more
     stampCrossing(doc.competition(), hms(10, 0, 0), false, op);

@@ -66,6 +66,11 @@ TEST(FinishFileLine, Fields) {
         {"  10 10:05", 10, hms(10, 5, 0), std::nullopt},
         {"", 0, 0, std::nullopt},
         {"  11 10:05:00,00 x", 11, hms(10, 5, 0), std::nullopt},
+        {"201 11:00:01 7", 201, hms(11, 0, 1), std::nullopt},       // 13 characters: no status
+        {"   7 10:02:03,4 7", 7, hms(10, 2, 3, 4), 7},             // 17: longer than 16
+        {"   7 10:02:03 7  ", 7, hms(10, 2, 3), 7},                 // 17 with trailing blanks
+        {"   7 10:02:03,4 0", 7, hms(10, 2, 3, 4), 0},
+        {"  7 10:02:03,4 7", 7, hms(10, 2, 3, 4), std::nullopt},    // 16: not longer
     };
     for (const Case& k : cases) {
         const FinishFileLine parsed = parseFinishFileLine(k.line);
@@ -78,10 +83,12 @@ TEST(FinishFileLine, Fields) {
 TEST_F(FinishFileTest, ShortLinesNeverTouchStatuses) {
     addRunner(c, 7).status = StatusDidNotFinish;
     addRunner(c, 8).status = StatusWrongPunch;
-    writeFile("   7 10:00:00,00\r\n   8 10:01:00,00\r\n");
-    EXPECT_EQ(importFinishFile(c, path, {true, true}, op), 2);
+    addRunner(c, 201);
+    writeFile("   7 10:00:00,00\r\n   8 10:01:00,00\r\n201 11:00:01 7\r\n");
+    EXPECT_EQ(importFinishFile(c, path, {true, true}, op), 3);
     EXPECT_EQ(c.runnerByBib(7)->status, StatusDidNotFinish);
     EXPECT_EQ(c.runnerByBib(8)->status, StatusWrongPunch);
+    EXPECT_EQ(c.runnerByBib(201)->status, StatusOk);
 }
 
 TEST_F(FinishFileTest, StatusesAreReadOnlyWhenAskedAndOnlyValidOnes) {

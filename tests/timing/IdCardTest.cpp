@@ -1,6 +1,8 @@
 // ID-card mode, and filing readouts by card number.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "CardImage.h"
 #include "StationModel.h"
 #include "core/tables/Competition.h"
@@ -51,6 +53,24 @@ TEST(IdCard, AnSiCard6InIdModeGivesItsPersonalData) {
     EXPECT_EQ(f.country, "RUS");
     EXPECT_EQ(f.birthYear, 1985);
     EXPECT_EQ(idCardText(f).substr(0, 23), "Eng_Name: Ivanov Ivan\nR");
+}
+
+TEST(IdCard, BirthYearFromTheDayCount) {
+    struct Case { std::uint32_t days; int year; };
+    const Case cases[] = {
+        {0, 0},                  // no year on the card
+        {366, 1901},
+        {85 * 366 + 100, 1985},
+        {99 * 366 + 365, 1999},
+        {100 * 366, 2000},       // born after 1999
+        {105 * 366 + 100, 2005},
+        {199 * 366 + 365, 2099},
+    };
+    for (const Case& k : cases) {
+        IdCardData data;
+        std::memcpy(data.bytes.data() + 100, &k.days, sizeof k.days);  // little-endian
+        EXPECT_EQ(idCardFields(data).birthYear, k.year) << k.days;
+    }
 }
 
 TEST(IdCard, OtherFamiliesAreReadAsCardsEvenInIdMode) {

@@ -35,8 +35,12 @@ TEST(SrrRecord, DecodesCardNumbersAndTimesByPosition) {
         std::uint32_t cardNumber, matchNumber;
     };
     const Case cases[] = {
-        {46283, false, 46283, 46283},  // SI-card 5 numbering
+        {46283, false, 46283, 46283},  // SI-card 5 series 1: no prefix, as card reading gives
+        {65535, false, 65535, 65535},
+        {216534, false, 216534, 216534},  // series 2..4 add 200,000..400,000
         {416534, false, 416534, 416534},
+        {500000, false, 500000, 500000},  // SI-card 6 from 500,000 on: the whole value
+        {655359, false, 655359, 655359},
         {1715004, false, 1715004, 1715004},    // SI2 above 9: the whole 32-bit value
         {8110297, true, 0x0F7BC0D9, 8110297},  // SI3 15: matched by the low 24 bits
     };

@@ -302,8 +302,9 @@ std::vector<std::uint8_t> StationModel::srrPunchFrame(const SrrPunchSpec& p) con
         card = {0x0F, static_cast<std::uint8_t>(p.card >> 16),
                 static_cast<std::uint8_t>(p.card >> 8), static_cast<std::uint8_t>(p.card)};
     } else if (p.card < 500000 && p.card % 100000 < 65536) {
-        const std::uint32_t low = p.card % 100000;
-        card = {0, static_cast<std::uint8_t>(p.card / 100000), static_cast<std::uint8_t>(low >> 8),
+        // The series byte as an SI-card 5 holds it: the cards without a prefix are series 1.
+        const std::uint32_t low = p.card % 100000, series = p.card / 100000;
+        card = {0, static_cast<std::uint8_t>(series ? series : 1), static_cast<std::uint8_t>(low >> 8),
                 static_cast<std::uint8_t>(low)};
     } else {
         card = numberBytes(p.card, 4);

@@ -21,15 +21,16 @@
 #include "core/text/Language.h"
 #include "core/text/TimeText.h"
 #include "evaluation/BonusLegs.h"
+#include "evaluation/ListRows.h"
 #include "evaluation/LivePlace.h"
 #include "evaluation/ResultRefresh.h"
 
 namespace kestrelon::cli {
 namespace {
 
-// The status words of the finish view: "СОШЁЛ", "Н.СТАРТ", "СНЯТ".
-std::string resultText(const RunnerRecord& r, int precision) {
-    if (r.status == StatusOk) return timeToText(r.result, precision);
+// The status words of the finish view: "СОШЁЛ", "Н.СТАРТ", "СНЯТ"; "<start" as there.
+std::string jsonResultText(const RunnerRecord& r, int precision) {
+    if (r.status == StatusOk) return finishedBeforeStart(r) ? beforeStartText() : timeToText(r.result, precision);
     if (r.status == StatusDidNotFinish) return lang(580);
     if (r.status == StatusDidNotStart) return lang(579);
     return lang(578);
@@ -54,7 +55,7 @@ std::string jsonLine(const Competition& c, const RunnerRecord& r, std::string_vi
     return "{\"bib\":" + std::to_string(r.bib) + ",\"name\":" + JsonWriter::quotedCp1251(fieldText(r.name)) +
            ",\"category\":" + JsonWriter::quotedCp1251(category) + ",\"finishTime\":" + std::to_string(r.finishTime) +
            ",\"result\":" + std::to_string(r.result) + ",\"bonusTime\":" + std::to_string(r.bonusTime) +
-           ",\"resultText\":" + JsonWriter::quotedCp1251(resultText(r, c.settings.timePrecision)) +
+           ",\"resultText\":" + JsonWriter::quotedCp1251(jsonResultText(r, c.settings.timePrecision)) +
            ",\"status\":" + std::to_string(r.status) + ",\"laps\":" + std::to_string(laps) +
            ",\"place\":" + std::to_string(place) + "}";
 }

@@ -1,10 +1,16 @@
 #include "core/document/Document.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/file/DatabaseFile.h"
 
 namespace kestrelon {
+
+Document::~Document() {
+    const auto observers = std::exchange(m_observers, {});
+    for (DocumentObserver* observer : observers) observer->documentGone();
+}
 
 void Document::commit(const Change& change) {
     if (change.empty()) return;

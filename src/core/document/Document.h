@@ -20,11 +20,17 @@ public:
     virtual void committed(const Change& change) = 0;
     // New or Open replaced the whole competition (and perhaps the file name).
     virtual void replaced() {}
+    // The document itself goes away, before observers that may outlive it (the window's parts
+    // are deleted after the window's document): it must not be used any more.
+    virtual void documentGone() {}
 };
 
 class Document {
 public:
     Document() : m_competition(std::make_unique<Competition>()) {}
+    ~Document();
+    Document(const Document&) = delete;
+    Document& operator=(const Document&) = delete;
 
     Competition& competition() { return *m_competition; }
     const Competition& competition() const { return *m_competition; }

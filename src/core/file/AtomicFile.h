@@ -1,7 +1,8 @@
 #pragma once
 // Replaces a file as a whole or not at all: the new content goes to a temporary file in the same
 // folder, which is flushed to disk and then renamed over the target. A failure at any step leaves
-// the previous file as it was and removes the temporary file.
+// the previous file as it was and removes the temporary file. A path that is a symbolic link
+// replaces the file the link names, and the link stays.
 
 #include <string>
 #include <vector>

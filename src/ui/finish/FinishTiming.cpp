@@ -24,7 +24,8 @@ FinishTiming::FinishTiming(const Services& services, QWidget* dialogParent, QObj
       m_dialogParent(dialogParent),
       m_timers(services.clock, services.random, services.sound, services.settings,
                [this] { return static_cast<int>(competition().settings.timePrecision); }, this),
-      m_bonusLegs(services.settings) {}
+      m_bonusLegs(services.settings),
+      m_results(services.document, m_bonusLegs) {}
 
 Competition& FinishTiming::competition() { return m_document.competition(); }
 
@@ -135,7 +136,7 @@ void FinishTiming::enterNumber() {
 void FinishTiming::deleteAtCursor() {
     Competition& c = competition();
     if (!c.deleteRecord(TableKind::Finish, finishCursor(c), m_op)) return;
-    c.countFinishPasses();
+    m_document.commit(Change().touch(TableKind::Finish));
     Q_EMIT finishListChanged();
 }
 
@@ -159,6 +160,7 @@ void FinishTiming::prepareFinish() {
     FinishPrepareDialog dialog(m_dialogParent);
     if (dialog.exec() != QDialog::Accepted) return;
     kestrelon::prepareFinish(competition(), dialog.choice());
+    m_document.commit(Change().touch(TableKind::Finish).touch(TableKind::Runners).touch(TableKind::Readouts));
     Q_EMIT competitionEdited();
 }
 
@@ -172,7 +174,9 @@ void FinishTiming::editStatuses() {
         competition(), m_lastStatus,
         [this](int bib, int status) {
             m_lastStatus = status;
-            setRunnerStatus(competition(), bib, status, m_op);
+            // Status 8 may add a finish line too.
+            if (setRunnerStatus(competition(), bib, status, m_op))
+                m_document.commit(Change().touch(TableKind::Runners).touch(TableKind::Finish));
         },
         m_dialogParent);
     dialog.exec();

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "evaluation/BonusLegs.h"
+#include "evaluation/ResultsFollowChanges.h"
 #include "timing/BibTyping.h"
 #include "ui/finish/FinishTimers.h"
 
@@ -103,6 +104,8 @@ private:
     BonusLegSettings m_bonusLegs;
     bool m_nextDay = false;
     int m_lastStatus = 0;
+    // Results are refreshed with the bonus legs in use at every committed change of the list.
+    ResultsFollowChanges m_results;
 };
 
 }  // namespace kestrelon::ui

@@ -16,7 +16,10 @@
 
 namespace kestrelon::ui {
 
+// While a start number is typed into a finish line, the commands bound to a mode do nothing,
+// whether they come as a key, a menu item or a toolbar button.
 void MainView::setMode(int mode) {
+    if (typingFinishNumber()) return;
     if (mode == this->mode()) {
         viewport()->update();
         return;
@@ -35,6 +38,7 @@ void MainView::previousMode() {
 }
 
 void MainView::openFilter() {
+    if (typingFinishNumber()) return;
     Competition& c = competition();
     drawBeforeFilterDialog(RandomGenerator::shared());
     FilterDialog dialog(c, RunnerFilter::fromSettings(c.settings), this);
@@ -46,12 +50,14 @@ void MainView::openFilter() {
 }
 
 void MainView::showRunnersWithBib() {
+    if (typingFinishNumber()) return;
     kestrelon::showRunnersWithBib(competition());
     changed();
     noticeModeChange();
 }
 
 void MainView::showRunnersNotFinished() {
+    if (typingFinishNumber()) return;
     kestrelon::showRunnersNotFinished(competition());
     changed();
     noticeModeChange();
@@ -89,7 +95,9 @@ void MainView::swapWithRemembered() {
 void MainView::deleteCursorRecord() {
     const int mode = this->mode();
     if (typingFinishNumber() || mode > static_cast<int>(ViewMode::Readouts)) return;
-    if (competition().deleteRecord(static_cast<TableKind>(mode), currentRow(), m_operator)) changed();
+    if (!competition().deleteRecord(static_cast<TableKind>(mode), currentRow(), m_operator)) return;
+    m_document.commit(Change().touch(static_cast<TableKind>(mode)));
+    changed();
 }
 
 void MainView::undoDelete() {
@@ -97,6 +105,7 @@ void MainView::undoDelete() {
     if (typingFinishNumber() || mode > static_cast<int>(ViewMode::Readouts)) return;
     const int row = competition().undoDelete(static_cast<TableKind>(mode));
     if (row < 0) return;
+    m_document.commit(Change().touch(static_cast<TableKind>(mode)));
     m_navigator->setCurrentRow(row);
     changed();
 }
@@ -190,7 +199,11 @@ bool MainView::handleCommandKey(QKeyEvent& event) {
             if (!keypad) return false;
             unmarkAll();
             return true;
-        case Qt::Key_Asterisk: invertMarks(); return true;
+        case Qt::Key_Asterisk:
+            // Only the keypad's "*": on the main keyboard it is Shift+8.
+            if (!keypad) return false;
+            invertMarks();
+            return true;
         case Qt::Key_Space: swapWithRemembered(); return true;
         case Qt::Key_F2: openFilter(); return true;
         case Qt::Key_F6:

@@ -12,8 +12,10 @@ namespace {
 struct CountingObserver : DocumentObserver {
     std::vector<Change> commits;
     int replacements = 0;
+    int gone = 0;
     void committed(const Change& change) override { commits.push_back(change); }
     void replaced() override { ++replacements; }
+    void documentGone() override { ++gone; }
 };
 
 struct ChangePath : ::testing::Test {
@@ -56,6 +58,19 @@ TEST_F(ChangePath, NewAndOpenAreReplacementsNotCommits) {
     document.removeObserver(&observer);
     document.newCompetition();
     EXPECT_EQ(observer.replacements, 1);
+}
+
+// The window's parts are deleted after the window's document: they hear that it went away.
+TEST(DocumentLifetime, ObserversAreToldWhenTheDocumentGoes) {
+    CountingObserver stays, removed;
+    {
+        Document document;
+        document.addObserver(&stays);
+        document.addObserver(&removed);
+        document.removeObserver(&removed);
+    }
+    EXPECT_EQ(stays.gone, 1);
+    EXPECT_EQ(removed.gone, 0);
 }
 
 TEST(Change, MergeKeepsEachRecordOnceAndWholeTables) {

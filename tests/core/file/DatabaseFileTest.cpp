@@ -2,6 +2,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <memory>
@@ -246,6 +247,48 @@ TEST_F(DatabaseFileTest, ReplacedFileKeepsItsPermissionsAndNoTemporaryStays) {
     ASSERT_EQ(stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
     EXPECT_EQ(folder.entries(), std::vector<std::string>{"event.wdb"});
+}
+
+// A competition opened through a link to a shared file: saving replaces the shared file and
+// keeps the link, however the link names its target.
+TEST_F(DatabaseFileTest, SavingThroughALinkReplacesTheTargetAndKeepsTheLink) {
+    struct Case { const char* name; const char* target; bool targetExists; };
+    const Case cases[] = {
+        {"relative", "../shared/event.wdb", true},
+        {"absolute", "", true},                      // the target's full path
+        {"chain", "relative.wdb", true},             // a link to the relative link
+        {"dangling", "../shared/new.wdb", false},    // the target is created
+    };
+    std::filesystem::create_directory(folder.file("shared"));
+    std::filesystem::create_directory(folder.file("desk"));
+    const std::string shared = folder.file("shared/event.wdb");
+    Competition first;
+    ASSERT_TRUE(saveCompetition(shared, first, op));
+    ASSERT_EQ(chmod(shared.c_str(), 0640), 0);
+    int runners = 0;
+    for (const Case& k : cases) {
+        const std::string link = folder.file(std::string("desk/") + k.name + ".wdb");
+        std::filesystem::create_symlink(*k.target ? std::string(k.target) : shared, link);
+        const std::string target = k.targetExists ? shared : folder.file("shared/new.wdb");
+        Competition c;
+        ++runners;
+        for (int i = 0; i < runners; ++i) c.runners.append()->bib = static_cast<std::uint16_t>(i + 1);
+        ASSERT_TRUE(saveCompetition(link, c, op)) << k.name;
+        EXPECT_TRUE(std::filesystem::is_symlink(link)) << k.name;
+        EXPECT_EQ(loaded(target)->runners.count(), runners) << k.name;
+        EXPECT_EQ(loaded(link)->runners.count(), runners) << k.name;
+        struct stat st {};
+        ASSERT_EQ(stat(target.c_str(), &st), 0);
+        if (k.targetExists) {
+            EXPECT_EQ(st.st_mode & 0777, 0640u) << k.name;
+        }
+    }
+    std::vector<std::string> sharedFiles;
+    for (const auto& e : std::filesystem::directory_iterator(folder.file("shared"))) {
+        sharedFiles.push_back(e.path().filename().string());
+    }
+    std::sort(sharedFiles.begin(), sharedFiles.end());
+    EXPECT_EQ(sharedFiles, (std::vector<std::string>{"event.wdb", "new.wdb"}));  // no temporary left
 }
 
 TEST_F(DatabaseFileTest, DocumentKeepsItsFileNameAndModifiedFlagWhenSaveFails) {

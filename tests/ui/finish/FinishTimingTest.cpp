@@ -133,6 +133,39 @@ private Q_SLOTS:
         QCOMPARE(c.runnerByBib(15)->place, 1);  // a place is stored only when its own number is entered
     }
 
+    // A crossing stamped before the runner's start: no result, the number stays on the line; deleting
+    // the line brings back the earlier crossing's result at once, as typing would.
+    void aFinishBeforeTheStartAndItsDeleteRefreshTheResults() {
+        Competition& c = m_document->competition();
+        RunnerRecord& r = *c.runners.append();
+        r.bib = 101;
+        r.categoryId = 1;
+        r.startTime = hms(10, 0, 0);
+        FinishRecord& earlier = *c.finish.append();
+        earlier.bib = 101;
+        earlier.time = hms(10, 36, 29);
+        c.buildBibIndex();
+        m_clock.now = hms(2, 25, 0);
+        m_timing->timers().tickClock();
+        m_timing->stamp();
+        QCOMPARE(c.finish.count(), 2);
+        finishCursor(c) = 1;
+        for (int code : {Qt::Key_1, Qt::Key_0, Qt::Key_1, Qt::Key_Return}) sendKey(*m_timing, code);
+        QCOMPARE(int(c.finish[1].bib), 101);
+        QCOMPARE(r.finishTime, hms(2, 25, 0));
+        QCOMPARE(r.result, 0u);
+        QCOMPARE(int(r.place), 0);
+
+        m_op->answers = {Answer::Yes};
+        finishCursor(c) = 1;
+        QVERIFY(sendKey(*m_timing, Qt::Key_Delete));
+        QCOMPARE(c.finish.count(), 1);
+        QCOMPARE(r.finishTime, hms(10, 36, 29));
+        QCOMPARE(r.result, hms(0, 36, 29));
+        QCOMPARE(c.lapCount[101], 1);
+        QVERIFY(m_document->modified());
+    }
+
     void escapeBackspaceInsertDeleteAndCtrlEnter() {
         Competition& c = m_document->competition();
         c.finish.append()->bib = 7;

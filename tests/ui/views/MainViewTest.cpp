@@ -12,6 +12,8 @@
 
 #include "core/services/Clock.h"
 #include "core/document/Document.h"
+#include "core/settings/UserSettings.h"
+#include "evaluation/ResultsFollowChanges.h"
 #include "core/text/FixedText.h"
 #include "core/text/TimeText.h"
 #include "ui/dialogs/FilterDialog.h"
@@ -182,6 +184,8 @@ private Q_SLOTS:
         key(Qt::Key_Minus, Qt::KeypadModifier);
         for (int i = 0; i < 3; ++i) QCOMPARE(int(c().runners[i].marked), 0);
         key(Qt::Key_Minus);  // the main-keyboard minus is no command
+        key(Qt::Key_Asterisk, Qt::ShiftModifier);  // nor its "*" (Shift+8)
+        key(Qt::Key_Asterisk);
         key(Qt::Key_Insert);
         QCOMPARE(int(c().runners[0].marked), 1);
         QCOMPARE(view->currentRow(), 1);
@@ -255,6 +259,32 @@ private Q_SLOTS:
         key(Qt::Key_Delete);
         key(Qt::Key_Backspace, Qt::AltModifier);
         QCOMPARE(c().runners.count(), 2);
+    }
+
+    // Delete and undo of a finish line refresh the results as typing a number does.
+    void deleteAndUndoOfAFinishLineRefreshTheResults() {
+        MemorySettings stored;
+        const BonusLegSettings legs(stored);
+        const ResultsFollowChanges follow(document, legs);
+        RunnerRecord& r = addRunner("Early", 101);
+        r.startTime = textToTime("10:00:00");
+        for (const char* time : {"10:36:29", "02:25:00"}) {
+            FinishRecord& f = c().finish[c().createRecord(TableKind::Finish, *op)];
+            f.bib = 101;
+            f.time = textToTime(time);
+        }
+        document.commit(Change().touch(TableKind::Finish));
+        QCOMPARE(r.result, 0u);
+        view->setMode(4);
+        view->goToRow(1);
+        answer(Answer::Yes);
+        key(Qt::Key_Delete);
+        QCOMPARE(c().finish.count(), 1);
+        QCOMPARE(r.result, textToTime("00:36:29"));
+        key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(c().finish.count(), 2);
+        QCOMPARE(r.result, 0u);
+        QCOMPARE(r.finishTime, textToTime("02:25:00"));
     }
 
     void digitsSetTheHeatInTheRunnersView() {

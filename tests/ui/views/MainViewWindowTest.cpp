@@ -1,5 +1,7 @@
 // The main view inside the main window: View-menu commands, toolbar and status bar follow it.
 #include <QAction>
+#include <QApplication>
+#include <QTimer>
 #include <QLabel>
 #include <QMenu>
 #include <QStatusBar>
@@ -10,6 +12,7 @@
 
 #include "core/text/Language.h"
 #include "core/document/SampleCompetition.h"
+#include "core/tables/ViewNavigation.h"
 #include "core/settings/UserSettings.h"
 #include "support/RecordingOperator.h"
 #include "ui/mainwindow/MainToolBar.h"
@@ -116,6 +119,67 @@ private Q_SLOTS:
         QCOMPARE(int(c.finish[before].bib), 42);
         QCOMPARE(view->currentRow(), before + 1);
         QCOMPARE(static_cast<int>(op.messages.size()), 0);
+    }
+
+    // While a number is typed into a finish line, the commands bound to a mode wait: the keys,
+    // the menu items and the toolbar buttons alike. The number is stored on the row afterwards.
+    void modeCommandsWaitWhileANumberIsTyped() {
+        MemorySettings settings;
+        test::RecordingOperator op;
+        MainWindow window(settings, &op);
+        auto* view = qobject_cast<MainView*>(window.mainView());
+        Competition& c = window.competition();
+        buildSampleCompetition(c);
+        window.resize(1366, 768);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        view->setMode(4);
+        view->setFocus();
+        view->goToEntryRow();
+        const int row = view->currentRow();
+        std::vector<int> runnerOrder;
+        c.runners.forEachOccupied([&](int, const RunnerRecord& r) { runnerOrder.push_back(r.bib); });
+        QTest::keyClick(view, Qt::Key_4);
+        bool dialogOpened = false;
+        // A dialog that opens anyway is closed again, so the test goes on to fail.
+        auto closeDialogSoon = [&window, &dialogOpened] {
+            QTimer::singleShot(0, &window, [&dialogOpened] {
+                if (QWidget* dialog = QApplication::activeModalWidget()) {
+                    dialogOpened = true;
+                    dialog->close();
+                }
+            });
+        };
+        const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {
+            {Qt::Key_F9, {}}, {Qt::Key_F10, {}}, {Qt::Key_F11, {}}, {Qt::Key_F12, {}}, {Qt::Key_F3, {}},
+            {Qt::Key_F2, {}}, {Qt::Key_F6, {}},  {Qt::Key_F6, Qt::ShiftModifier},
+        };
+        for (const auto& [key, modifiers] : keys) {
+            closeDialogSoon();
+            QTest::keyClick(view, key, modifiers);
+            QCOMPARE(view->mode(), 4);
+        }
+        for (QAction* action : window.topMenu(MenuPosition::View)->actions()) {
+            if (!action->isCheckable() && !action->menu() && !action->text().isEmpty()) {
+                closeDialogSoon();
+                action->trigger();
+            }
+            QCOMPARE(view->mode(), 4);
+        }
+        const auto buttons = window.findChild<MainToolBar*>()->actions();
+        for (int mode = kFirstViewMode; mode <= kLastViewMode; ++mode) {
+            buttons[mode]->trigger();
+            QCOMPARE(view->mode(), 4);
+        }
+        QVERIFY(!dialogOpened);
+        std::vector<int> orderAfter;
+        c.runners.forEachOccupied([&](int, const RunnerRecord& r) { orderAfter.push_back(r.bib); });
+        QCOMPARE(orderAfter, runnerOrder);
+        QCOMPARE(view->currentRow(), row);
+        QTest::keyClick(view, Qt::Key_2);
+        QTest::keyClick(view, Qt::Key_Return);
+        QVERIFY(c.finish.at(row));
+        QCOMPARE(int(c.finish[row].bib), 42);
     }
 
     void editMenuDeletesAndUndoesTheCursorRecord() {
