@@ -62,8 +62,11 @@ inline FormField choiceField(std::string key, std::string label, std::vector<Fie
     return f;
 }
 
-// The unlabelled identifier at the bottom of an editor.
-inline FormField idField(long long value) { return numberField("id", {}, kInt32Min, kInt32Max, value); }
+// The record's identifier, at the bottom of an editor; named, so that nobody takes it for a
+// start number.
+inline FormField idField(long long value) {
+    return numberField("id", localText("Идентификатор", "Identifier"), kInt32Min, kInt32Max, value);
+}
 
 // "Key" of the language table, cp1251.
 inline std::string text(int index) { return lang(index); }

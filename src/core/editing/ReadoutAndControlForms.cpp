@@ -39,6 +39,13 @@ constexpr int kTextChangeGroup = 558; // "Смена группы"
 constexpr int kTimeChars = 12;
 constexpr int kControlNameChars = 30;  // typed; the record keeps 27
 
+// The table keeps this label with "\t" read as a tab; it names the file c:\tablN.txt.
+std::string pointsTableLabel() {
+    std::string label = text(kTextPointsTable);
+    if (const auto tab = label.find('\t'); tab != std::string::npos) label.replace(tab, 1, "\\t");
+    return label;
+}
+
 std::string codeText(int code) {
     if (code == 0) return "Start";
     if (code == kControlPointCount - 1) return "Finish";
@@ -98,7 +105,7 @@ RecordForm controlPointForm(const Competition& c, int code) {
     f.push_back(numberField("correctionMin", localText("Коррект, мин", "Correction, min"), 0, 255, r.correctionMin));
     f.push_back(numberField("x", text(kTextX), kInt32Min, kInt32Max, r.x));
     f.push_back(numberField("y", text(kTextY), kInt32Min, kInt32Max, r.y));
-    f.push_back(numberField("pointsTable", text(kTextPointsTable), 0, 9, r.pointsTable));
+    f.push_back(numberField("pointsTable", pointsTableLabel(), 0, 9, r.pointsTable));
     f.push_back(choiceField("mode", text(kTextMode), {{text(kTextControl), 0}, {text(kTextChangeGroup), 1}}, r.mode));
     f.push_back(numberField("fixedPoints", text(kTextFixed), kInt32Min, kInt32Max, r.fixedPoints));
     f.push_back(numberField("idealTimeS", text(kTextIdealTime), kInt32Min, kInt32Max, r.idealTimeS));

@@ -11,14 +11,15 @@
 #include <QPushButton>
 
 #include "core/services/Operator.h"
+#include "core/text/LocalText.h"
 #include "ui/mainwindow/QtText.h"
 
 namespace kestrelon::ui {
 
 namespace {
 
-constexpr int kLabelWidth = 240;
 constexpr int kLinesHeight = 160;
+constexpr int kShortLabel = 24;
 
 // The record texts keep "\r\n"; the widget wants plain line feeds.
 QString shownLines(const std::string& text) {
@@ -30,8 +31,13 @@ QString shownLines(const std::string& text) {
 QLabel* wrappedLabel(const std::string& text, QWidget* parent) {
     auto* label = new QLabel(fromCp1251(text), parent);
     label->setWordWrap(true);
-    label->setMaximumWidth(kLabelWidth);
     return label;
+}
+
+// Long labels ("Первый обязательный КП (для нового выбора). 0 - нет") take a row of their own
+// above the field, so neither the label nor the dialog is squeezed.
+bool ownRow(const FormField& field) {
+    return field.kind == FieldKind::Lines || fromCp1251(field.label).size() > kShortLabel;
 }
 
 }  // namespace
@@ -49,6 +55,7 @@ RecordDialog::RecordDialog(RecordForm form, Operator& op, QWidget* parent)
     }
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setDefault(true);
+    buttons->button(QDialogButtonBox::Cancel)->setText(fromCp1251(localText("Отмена", "Cancel")));
     connect(buttons, &QDialogButtonBox::accepted, this, &RecordDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addRow(buttons);
@@ -58,7 +65,8 @@ RecordDialog::RecordDialog(RecordForm form, Operator& op, QWidget* parent)
 QWidget* RecordDialog::makeWidget(const FormField& field) {
     switch (field.kind) {
         case FieldKind::Check: {
-            auto* box = new QCheckBox(fromCp1251(field.label), this);
+            // A long text goes into a wrapping label beside the box (see addRow).
+            auto* box = new QCheckBox(ownRow(field) ? QString() : fromCp1251(field.label), this);
             box->setChecked(field.text == "1");
             return box;
         }
@@ -99,30 +107,31 @@ QWidget* RecordDialog::makeWidget(const FormField& field) {
 void RecordDialog::addRow(QFormLayout* layout, const FormField& field, QWidget* widget) {
     if (!field.section.empty()) {
         QLabel* section = wrappedLabel(field.section, this);
-        section->setMaximumWidth(QWIDGETSIZE_MAX);
         QFont bold = section->font();
         bold.setBold(true);
         section->setFont(bold);
         layout->addRow(section);
     }
-    if (field.kind == FieldKind::Check) {
-        layout->addRow(QString(), widget);
-    } else if (field.kind == FieldKind::Lines && field.label.empty()) {
-        layout->addRow(widget);
-    } else if (field.kind == FieldKind::Lines) {
+    if (field.kind == FieldKind::Check && ownRow(field)) {
         QLabel* label = wrappedLabel(field.label, this);
-        label->setMaximumWidth(QWIDGETSIZE_MAX);
+        label->setBuddy(widget);
+        layout->addRow(widget, label);
+    } else if (field.kind == FieldKind::Check) {
+        layout->addRow(QString(), widget);
+    } else if (field.label.empty()) {
+        layout->addRow(widget);
+    } else if (ownRow(field)) {
+        QLabel* label = wrappedLabel(field.label, this);
         label->setBuddy(widget);
         layout->addRow(label);
         layout->addRow(widget);
     } else {
-        QLabel* label = wrappedLabel(field.label, this);
+        auto* label = new QLabel(fromCp1251(field.label), this);
         label->setBuddy(widget);
         layout->addRow(label, widget);
     }
     if (!field.hint.empty()) {
         QLabel* hint = wrappedLabel(field.hint, this);
-        hint->setMaximumWidth(QWIDGETSIZE_MAX);
         hint->setEnabled(false);
         layout->addRow(hint);
     }
