@@ -2,6 +2,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTimer>
 #include <QtTest>
@@ -211,6 +212,30 @@ private Q_SLOTS:
         QCOMPARE(english, QStringLiteral("Name, surname"));
         QCOMPARE(englishCaption, QStringLiteral("Edit"));
         QCOMPARE(c().runners.count(), 0);  // Esc on the empty row created nothing
+    }
+
+    void ctrlEnterOnAFinishLineOpensANewRunnerWithItsNumber() {
+        FinishRecord* line = c().finish.append();
+        line->bib = 33;
+        line->time = 3900000;
+        key(Qt::Key_F3);
+        key(Qt::Key_Home, Qt::ControlModifier);
+        bool opened = false;
+        QTimer::singleShot(0, this, [&] {
+            auto* d = qobject_cast<RecordDialog*>(QApplication::activeModalWidget());
+            QVERIFY(d);
+            opened = true;
+            CloseOnExit closer{*d};
+            QCOMPARE(qobject_cast<QLineEdit*>(d->fieldWidget("bib"))->text(), QStringLiteral("33"));
+            type(*d, QStringLiteral("Late Runner"));
+            press(*d, Qt::Key_Return);
+        });
+        key(Qt::Key_Return, Qt::ControlModifier);
+        QVERIFY(opened);
+        QCOMPARE(c().runners.count(), 1);
+        QCOMPARE(fieldText(c().runners[0].name), std::string_view("Late Runner"));
+        QCOMPARE(c().runnerByBib(33), &c().runners[0]);
+        QCOMPARE(int(c().lapCount[33]), 1);
     }
 
     void competitionInformationFromTheEditMenu() {
