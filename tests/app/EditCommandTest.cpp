@@ -14,12 +14,15 @@
 namespace kestrelon::test {
 namespace {
 
-std::string cli(const std::string& args) { return std::string(KESTRELON_CLI) + " " + args; }
+std::string cli(const std::string& args) {
+    return std::string(KESTRELON_CLI) + " " + args;
+}
 
 class EditCommandTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_folder = std::filesystem::temp_directory_path() / ("kestrelon-edit-cli-" + std::to_string(::getpid()));
+        m_folder = std::filesystem::temp_directory_path() /
+                   ("kestrelon-edit-cli-" + std::to_string(::getpid()));
         std::filesystem::create_directories(m_folder);
         // The sample competition; the new records go after its own.
         ASSERT_EQ(runProcess(cli("make-sample " + file() + " >/dev/null")).status, 0);
@@ -27,7 +30,9 @@ protected:
     void TearDown() override { std::filesystem::remove_all(m_folder); }
 
     std::string file() const { return (m_folder / "event.wdb").string(); }
-    ProcessResult edit(const std::string& words) { return runProcess(cli("edit " + file() + " " + words + " 2>&1")); }
+    ProcessResult edit(const std::string& words) {
+        return runProcess(cli("edit " + file() + " " + words + " 2>&1"));
+    }
     JsonValue dump() {
         const ProcessResult r = runProcess(cli("dump " + file()));
         EXPECT_EQ(r.status, 0);
@@ -47,7 +52,8 @@ TEST_F(EditCommandTest, CourseCategoryClubAndRunnerAreCreatedAndReadBack) {
     const auto clubs = before.get("clubs")->items.size();
     const auto runners = before.get("runners")->items.size();
 
-    ProcessResult r = edit("courses new name=Long \"controls=$(printf '31\\n32;5\\n31F')\" lengthM=5400");
+    ProcessResult r =
+        edit("courses new name=Long \"controls=$(printf '31\\n32;5\\n31F')\" lengthM=5400");
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(r.out, "{\"table\":\"courses\",\"row\":" + std::to_string(courses) + "}\n");
     JsonValue after = dump();
@@ -65,8 +71,8 @@ TEST_F(EditCommandTest, CourseCategoryClubAndRunnerAreCreatedAndReadBack) {
     EXPECT_EQ(after.get("categories")->items.back().num("courseId"), courseId);
 
     // A club typed by name: an unknown name makes a club, a second runner finds it.
-    r = edit("runners new 'name=Сидоров Иван' 'club=Новый клуб' categoryId=" + std::to_string(categoryId) +
-             " bib=500 startTime=10:30 birthYear=85 feeFlags=2");
+    r = edit("runners new 'name=Сидоров Иван' 'club=Новый клуб' categoryId=" +
+             std::to_string(categoryId) + " bib=500 startTime=10:30 birthYear=85 feeFlags=2");
     ASSERT_EQ(r.status, 0) << r.out;
     ASSERT_EQ(edit("runners new name=Second 'club=Новый клуб'").status, 0);
     after = dump();

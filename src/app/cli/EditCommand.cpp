@@ -23,28 +23,38 @@ constexpr int kRefused = 3;
 
 const std::map<std::string, EditTarget>& tables() {
     static const std::map<std::string, EditTarget> names = {
-        {"runners", EditTarget::Runner},   {"clubs", EditTarget::Club},         {"categories", EditTarget::Category},
-        {"courses", EditTarget::Course},   {"readouts", EditTarget::Readout},   {"controls", EditTarget::ControlPoint},
+        {"runners", EditTarget::Runner},      {"clubs", EditTarget::Club},
+        {"categories", EditTarget::Category}, {"courses", EditTarget::Course},
+        {"readouts", EditTarget::Readout},    {"controls", EditTarget::ControlPoint},
         {"event", EditTarget::Event}};
     return names;
 }
 
 int usage(const std::string& why) {
     if (!why.empty()) std::fprintf(stderr, "kestrelon-cli edit: %s\n", why.c_str());
-    std::fprintf(stderr, "Usage: kestrelon-cli %s\n  TABLE: runners clubs categories courses readouts controls event\n",
+    std::fprintf(stderr,
+                 "Usage: kestrelon-cli %s\n  TABLE: runners clubs categories courses readouts "
+                 "controls event\n",
                  kUsage);
     return kBadArguments;
 }
 
 bool occupied(const Competition& c, EditTarget target, int row) {
     switch (target) {
-        case EditTarget::Runner: return c.runners.at(row) != nullptr;
-        case EditTarget::Club: return c.clubs.at(row) != nullptr;
-        case EditTarget::Category: return c.categories.at(row) != nullptr;
-        case EditTarget::Course: return c.courses.at(row) != nullptr;
-        case EditTarget::Readout: return c.readouts.at(row) != nullptr;
-        case EditTarget::ControlPoint: return row >= 0 && row < kControlPointCount;
-        case EditTarget::Event: return true;
+        case EditTarget::Runner:
+            return c.runners.at(row) != nullptr;
+        case EditTarget::Club:
+            return c.clubs.at(row) != nullptr;
+        case EditTarget::Category:
+            return c.categories.at(row) != nullptr;
+        case EditTarget::Course:
+            return c.courses.at(row) != nullptr;
+        case EditTarget::Readout:
+            return c.readouts.at(row) != nullptr;
+        case EditTarget::ControlPoint:
+            return row >= 0 && row < kControlPointCount;
+        case EditTarget::Event:
+            return true;
     }
     return false;
 }
@@ -52,8 +62,8 @@ bool occupied(const Competition& c, EditTarget target, int row) {
 // The names `dump` prints for what the form splits or names otherwise: a runner's clubId (the
 // club is found by its name, as typed in the editor), feeFlags (two check boxes) and a
 // category's flags (the qualification mode above the mark bit).
-std::optional<std::string> expandAlias(const Competition& c, RecordForm& form, const std::string& key,
-                                       const std::string& value) {
+std::optional<std::string> expandAlias(const Competition& c, RecordForm& form,
+                                       const std::string& key, const std::string& value) {
     const auto number = parseWholeNumber(value);
     if (form.target == EditTarget::Runner && key == "clubId") {
         if (!number) return "clubId: not a number";
@@ -85,10 +95,12 @@ std::string fieldNames(const RecordForm& form) {
 }
 
 // Puts FIELD=VALUE words into the form; an error text for a word that does not fit.
-std::optional<std::string> setFields(const Competition& c, RecordForm& form, const std::vector<std::string>& words) {
+std::optional<std::string> setFields(const Competition& c, RecordForm& form,
+                                     const std::vector<std::string>& words) {
     for (const std::string& word : words) {
         const auto equals = word.find('=');
-        if (equals == std::string::npos || equals == 0) return "expected FIELD=VALUE, got '" + word + "'";
+        if (equals == std::string::npos || equals == 0)
+            return "expected FIELD=VALUE, got '" + word + "'";
         const std::string key = word.substr(0, equals);
         const std::string value = utf8ToCp1251(word.substr(equals + 1));
         if (const auto alias = expandAlias(c, form, key, value)) {
@@ -116,7 +128,8 @@ int runEdit(const std::vector<std::string>& args) {
         if (!hasRowWord) return usage("ROW or new is missing");
         if (args[2] != "new") {
             const auto number = parseWholeNumber(args[2]);
-            if (!number || *number < 0 || *number > 99999) return usage("ROW must be a number or new");
+            if (!number || *number < 0 || *number > 99999)
+                return usage("ROW must be a number or new");
             row = static_cast<int>(*number);
         } else if (target == EditTarget::ControlPoint) {
             return usage("control points are not created: give the code 0..256");
@@ -130,11 +143,14 @@ int runEdit(const std::vector<std::string>& args) {
     if (!document.open(args[0], op)) return 1;
     const Competition& c = document.competition();
     if (row >= 0 && !occupied(c, target, row)) return usage("no record at row " + args[2]);
-    RecordForm form = target == EditTarget::Event ? makeEventForm(c, nullptr) : makeRecordForm(c, target, row);
-    if (const auto error = setFields(c, form, {args.begin() + static_cast<long>(next), args.end()})) return usage(*error);
+    RecordForm form =
+        target == EditTarget::Event ? makeEventForm(c, nullptr) : makeRecordForm(c, target, row);
+    if (const auto error = setFields(c, form, {args.begin() + static_cast<long>(next), args.end()}))
+        return usage(*error);
     if (const auto refused = validateForm(form)) {
         const FormField& field = form.fields[static_cast<std::size_t>(refused->field)];
-        std::fprintf(stderr, "kestrelon-cli: %s: %s\n", field.key.c_str(), cp1251ToUtf8(refused->message).c_str());
+        std::fprintf(stderr, "kestrelon-cli: %s: %s\n", field.key.c_str(),
+                     cp1251ToUtf8(refused->message).c_str());
         return kRefused;
     }
     const int slot = commitRecordForm(document, form, op);
@@ -144,7 +160,8 @@ int runEdit(const std::vector<std::string>& args) {
 }
 
 const CliRegistration registration{
-    {"edit", kUsage, "set fields of one record (or of the event) as its editor does, and save FILE", runEdit}};
+    {"edit", kUsage, "set fields of one record (or of the event) as its editor does, and save FILE",
+     runEdit}};
 
 }  // namespace
 }  // namespace kestrelon::cli

@@ -54,7 +54,8 @@ std::string courseOrderToText(const CourseRecord& course) {
     std::string text;
     for (int i = 0; i < kCourseMaxControls; ++i) {
         if (course.controls[i] == 0) continue;
-        text += std::to_string(course.controls[i]) + ';' + std::to_string(course.controlValue[i]) + "\r\n";
+        text += std::to_string(course.controls[i]) + ';' + std::to_string(course.controlValue[i]) +
+                "\r\n";
     }
     return text;
 }
@@ -69,7 +70,8 @@ void courseOrderFromText(CourseRecord& course, std::string_view text) {
         const auto semicolon = line.find(';');
         course.controls[i] = courseCode(line.substr(0, semicolon));
         if (semicolon != std::string_view::npos) {
-            course.controlValue[i] = static_cast<std::uint16_t>(leadingInteger(line.substr(semicolon + 1)));
+            course.controlValue[i] =
+                static_cast<std::uint16_t>(leadingInteger(line.substr(semicolon + 1)));
         }
     }
 }

@@ -19,7 +19,8 @@ inline constexpr long long kInt32Max = std::numeric_limits<std::int32_t>::max();
 inline constexpr long long kUint32Max = std::numeric_limits<std::uint32_t>::max();
 inline constexpr long long kInt16Max = std::numeric_limits<std::int16_t>::max();
 
-inline FormField numberField(std::string key, std::string label, long long min, long long max, long long value) {
+inline FormField numberField(std::string key, std::string label, long long min, long long max,
+                             long long value) {
     FormField f;
     f.key = std::move(key);
     f.kind = FieldKind::Number;
@@ -30,7 +31,8 @@ inline FormField numberField(std::string key, std::string label, long long min, 
     return f;
 }
 
-inline FormField textField(std::string key, FieldKind kind, std::string label, int maxBytes, std::string_view value) {
+inline FormField textField(std::string key, FieldKind kind, std::string label, int maxBytes,
+                           std::string_view value) {
     FormField f;
     f.key = std::move(key);
     f.kind = kind;
@@ -50,12 +52,14 @@ inline FormField checkField(std::string key, std::string label, bool on) {
 }
 
 // A choice that keeps a current value the list does not hold, so OK alone changes nothing.
-inline FormField choiceField(std::string key, std::string label, std::vector<FieldOption> options, long long value) {
+inline FormField choiceField(std::string key, std::string label, std::vector<FieldOption> options,
+                             long long value) {
     FormField f;
     f.key = std::move(key);
     f.kind = FieldKind::Choice;
     f.label = std::move(label);
-    const bool listed = std::any_of(options.begin(), options.end(), [&](const FieldOption& o) { return o.value == value; });
+    const bool listed = std::any_of(options.begin(), options.end(),
+                                    [&](const FieldOption& o) { return o.value == value; });
     if (!listed) options.push_back({std::to_string(value), value});
     f.options = std::move(options);
     f.text = std::to_string(value);
@@ -69,7 +73,9 @@ inline FormField idField(long long value) {
 }
 
 // "Key" of the language table, cp1251.
-inline std::string text(int index) { return lang(index); }
+inline std::string text(int index) {
+    return lang(index);
+}
 
 // Writes text into a fixed field, cut to maxBytes and to the field.
 template <std::size_t N>

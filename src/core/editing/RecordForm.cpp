@@ -56,8 +56,8 @@ std::optional<long long> parseWholeNumber(std::string_view text) {
 
 std::string rangeMessage(long long min, long long max) {
     char buffer[160];
-    const std::string format =
-        localText("Введите целое число от %lld до %lld.", "Please enter an integer between %lld and %lld.");
+    const std::string format = localText("Введите целое число от %lld до %lld.",
+                                         "Please enter an integer between %lld and %lld.");
     std::snprintf(buffer, sizeof buffer, format.c_str(), min, max);
     return buffer;
 }
@@ -77,12 +77,15 @@ std::optional<std::string> refusal(const FormField& f) {
             return localText("Введите 0 или 1.", "Please enter 0 or 1.");
         case FieldKind::Choice: {
             const auto value = parseWholeNumber(f.text);
-            const bool listed = value && std::any_of(f.options.begin(), f.options.end(),
-                                                     [&](const FieldOption& o) { return o.value == *value; });
+            const bool listed =
+                value && std::any_of(f.options.begin(), f.options.end(),
+                                     [&](const FieldOption& o) { return o.value == *value; });
             if (listed) return std::nullopt;
-            return localText("Выберите значение из списка.", "Please choose a value from the list.");
+            return localText("Выберите значение из списка.",
+                             "Please choose a value from the list.");
         }
-        default: return std::nullopt;
+        default:
+            return std::nullopt;
     }
 }
 

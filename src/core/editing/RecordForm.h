@@ -29,17 +29,17 @@ struct FieldOption {
 };
 
 struct FormField {
-    std::string key;      // the record field name as `kestrelon-cli dump` prints it
+    std::string key;  // the record field name as `kestrelon-cli dump` prints it
     FieldKind kind = FieldKind::Text;
-    std::string label;    // empty for the unlabelled identifier
+    std::string label;    // empty: no label of its own (the punch text under its heading)
     std::string section;  // a heading shown above this field, if any
     long long min = 0;
     long long max = 0;
-    int maxBytes = 0;     // what the widget accepts (Text, Time, Lines, EditableChoice)
+    int maxBytes = 0;  // what the widget accepts (Text, Time, Lines, EditableChoice)
     std::vector<FieldOption> options;
-    std::string hint;     // a line of help under the field
+    std::string hint;  // a line of help under the field
     bool readOnly = false;
-    std::string text;     // the value as text
+    std::string text;  // the value as text
 };
 
 // Which editor: the six record editors by view mode, and the competition information.

@@ -27,6 +27,7 @@ RecordForm makeEventForm(const Competition& competition, const UserSettings* set
 // free slot of its table, a runner's club text that names no club creates one. Returns the
 // record's slot (0 for the competition information), or -1 when nothing was written (the form
 // does not validate, or the record could not be created).
-int commitRecordForm(Document& document, const RecordForm& form, Operator& op, UserSettings* settings = nullptr);
+int commitRecordForm(Document& document, const RecordForm& form, Operator& op,
+                     UserSettings* settings = nullptr);
 
 }  // namespace kestrelon

@@ -12,21 +12,21 @@ namespace kestrelon::forms {
 
 namespace {
 
-constexpr int kTextEdit = 115;       // "Редактирование"
-constexpr int kTextName = 116;       // "Фамилия, имя"
-constexpr int kTextCategory = 117;   // "Группа"
-constexpr int kTextRank = 118;       // "Разряд"
-constexpr int kTextBirthYear = 119;  // "Год рождения"
-constexpr int kTextClub = 120;       // "Коллектив"
-constexpr int kTextHeat = 121;       // "Забег/Этап"
-constexpr int kTextBib = 122;        // "Номер"
-constexpr int kTextStart = 123;      // "Старт"
-constexpr int kTextCard = 124;       // "SI-ЧИП"
-constexpr int kTextReduced = 125;    // "Льгота"
-constexpr int kTextOwnCard = 126;    // "Свой ЧИП"
-constexpr int kTextOutOfComp = 127;  // "в/к"
-constexpr int kTextIndividual = 128; // "Лично"
-constexpr int kTextComment = 313;    // "Коммент"
+constexpr int kTextEdit = 115;        // "Редактирование"
+constexpr int kTextName = 116;        // "Фамилия, имя"
+constexpr int kTextCategory = 117;    // "Группа"
+constexpr int kTextRank = 118;        // "Разряд"
+constexpr int kTextBirthYear = 119;   // "Год рождения"
+constexpr int kTextClub = 120;        // "Коллектив"
+constexpr int kTextHeat = 121;        // "Забег/Этап"
+constexpr int kTextBib = 122;         // "Номер"
+constexpr int kTextStart = 123;       // "Старт"
+constexpr int kTextCard = 124;        // "SI-ЧИП"
+constexpr int kTextReduced = 125;     // "Льгота"
+constexpr int kTextOwnCard = 126;     // "Свой ЧИП"
+constexpr int kTextOutOfComp = 127;   // "в/к"
+constexpr int kTextIndividual = 128;  // "Лично"
+constexpr int kTextComment = 313;     // "Коммент"
 
 constexpr int kNameBytes = 25;
 constexpr int kCommentBytes = 20;
@@ -53,7 +53,8 @@ std::string clubName(const Competition& c, int clubId) {
 
 std::vector<FieldOption> clubOptions(const Competition& c) {
     std::vector<FieldOption> options;
-    for (const ClubRecord& club : c.clubs) options.push_back({std::string(fieldText(club.name)), club.id});
+    for (const ClubRecord& club : c.clubs)
+        options.push_back({std::string(fieldText(club.name)), club.id});
     return options;
 }
 
@@ -61,7 +62,8 @@ std::vector<FieldOption> clubOptions(const Competition& c) {
 // with the next identifier. Empty text means no club. The text is cut to the name's 20 bytes
 // before comparing, so a long name finds the club it created the first time.
 int clubIdForName(Competition& c, std::string_view typed, Operator& op, Change& change) {
-    const std::string_view name = typed.substr(0, std::min<std::size_t>(typed.size(), kClubNameBytes));
+    const std::string_view name =
+        typed.substr(0, std::min<std::size_t>(typed.size(), kClubNameBytes));
     if (name.empty()) return 0;
     for (const ClubRecord& club : c.clubs) {
         if (fieldText(club.name) == name) return club.id;
@@ -91,17 +93,21 @@ RecordForm runnerForm(const Competition& c, int slot) {
     RecordForm form{EditTarget::Runner, slot, text(kTextEdit), {}};
     auto& f = form.fields;
     f.push_back(textField("name", FieldKind::Text, text(kTextName), kNameBytes, fieldText(r.name)));
-    f.push_back(choiceField("categoryId", text(kTextCategory), idOptions(c.categories, r.categoryId), r.categoryId));
+    f.push_back(choiceField("categoryId", text(kTextCategory),
+                            idOptions(c.categories, r.categoryId), r.categoryId));
     f.push_back(choiceField("rank", text(kTextRank), rankOptions(), r.rank));
     f.push_back(numberField("birthYear", text(kTextBirthYear), 0, 2100, r.birthYear));
-    FormField club = textField("club", FieldKind::EditableChoice, text(kTextClub), 0, clubName(c, r.clubId));
+    FormField club =
+        textField("club", FieldKind::EditableChoice, text(kTextClub), 0, clubName(c, r.clubId));
     club.options = clubOptions(c);
     f.push_back(std::move(club));
     f.push_back(numberField("heat", text(kTextHeat), 0, kUint32Max, r.heat));
     f.push_back(numberField("bib", text(kTextBib), 0, 30000, r.bib));
-    f.push_back(textField("startTime", FieldKind::Time, text(kTextStart), kStartTimeChars, timeToText(r.startTime, precision)));
+    f.push_back(textField("startTime", FieldKind::Time, text(kTextStart), kStartTimeChars,
+                          timeToText(r.startTime, precision)));
     f.push_back(numberField("cardNumber", text(kTextCard), 0, 99999999, r.cardNumber));
-    f.push_back(textField("comment", FieldKind::Text, text(kTextComment), kCommentBytes, fieldText(r.comment)));
+    f.push_back(textField("comment", FieldKind::Text, text(kTextComment), kCommentBytes,
+                          fieldText(r.comment)));
     f.push_back(checkField("feeReduced", text(kTextReduced), r.feeFlags & kFeeReduced));
     f.push_back(checkField("ownCard", text(kTextOwnCard), r.feeFlags & kFeeOwnCard));
     f.push_back(checkField("outOfCompetition", text(kTextOutOfComp), r.outOfCompetition != 0));
@@ -119,7 +125,8 @@ int writeRunner(Competition& c, const RecordForm& form, Operator& op, Change& ch
     putText(r.name, form.text("name"), kNameBytes);
     r.categoryId = static_cast<std::int16_t>(form.number("categoryId"));
     r.rank = static_cast<std::uint8_t>(form.number("rank"));
-    r.birthYear = static_cast<std::uint16_t>(normalizeBirthYear(static_cast<int>(form.number("birthYear"))));
+    r.birthYear =
+        static_cast<std::uint16_t>(normalizeBirthYear(static_cast<int>(form.number("birthYear"))));
     r.clubId = static_cast<std::int16_t>(clubId);
     r.heat = static_cast<std::uint32_t>(form.number("heat"));
     r.bib = static_cast<std::uint16_t>(form.number("bib"));
@@ -128,7 +135,8 @@ int writeRunner(Competition& c, const RecordForm& form, Operator& op, Change& ch
     putText(r.comment, form.text("comment"), kCommentBytes);
     const auto reduced = form.number("feeReduced") ? kFeeReduced : 0;
     const auto ownCard = form.number("ownCard") ? kFeeOwnCard : 0;
-    r.feeFlags = static_cast<std::uint8_t>((r.feeFlags & ~(kFeeReduced | kFeeOwnCard)) | reduced | ownCard);
+    r.feeFlags =
+        static_cast<std::uint8_t>((r.feeFlags & ~(kFeeReduced | kFeeOwnCard)) | reduced | ownCard);
     r.outOfCompetition = static_cast<std::uint8_t>(form.number("outOfCompetition"));
     r.individual = static_cast<std::uint8_t>(form.number("individual"));
     r.id = static_cast<std::int32_t>(form.number("id"));

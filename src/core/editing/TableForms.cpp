@@ -1,29 +1,29 @@
 // The club, category and course editors.
+#include "core/editing/TableForms.h"
 #include "core/editing/ControlText.h"
 #include "core/editing/FormFields.h"
-#include "core/editing/TableForms.h"
 #include "core/tables/Competition.h"
 
 namespace kestrelon::forms {
 
 namespace {
 
-constexpr int kTextCategory = 117;     // "Группа"
-constexpr int kTextClub = 120;         // "Коллектив"
-constexpr int kTextTitle = 133;        // "Наименование"
+constexpr int kTextCategory = 117;        // "Группа"
+constexpr int kTextClub = 120;            // "Коллектив"
+constexpr int kTextTitle = 133;           // "Наименование"
 constexpr int kTextRepresentative = 170;  // "Представитель"
-constexpr int kTextCourse = 102;       // "Дистанция"
-constexpr int kTextShortName = 103;    // "Краткое название"
-constexpr int kTextControls = 104;     // "КП"
-constexpr int kTextLength = 105;       // "Длина, метров"
-constexpr int kTextClimb = 106;        // "Набор высоты"
-constexpr int kTextCorridor = 107;     // "Стартовый коридор"
-constexpr int kTextTimeLimit = 108;    // "Контрольное время, минут"
+constexpr int kTextCourse = 102;          // "Дистанция"
+constexpr int kTextShortName = 103;       // "Краткое название"
+constexpr int kTextControls = 104;        // "КП"
+constexpr int kTextLength = 105;          // "Длина, метров"
+constexpr int kTextClimb = 106;           // "Набор высоты"
+constexpr int kTextCorridor = 107;        // "Стартовый коридор"
+constexpr int kTextTimeLimit = 108;       // "Контрольное время, минут"
 constexpr int kTextFirstMandatory = 109;  // "Первый обязательный КП (для нового выбора). 0 - нет"
-constexpr int kTextOrder = 111;        // "Порядок прохождения (переход на новую строку - Ctrl-Enter)"
-constexpr int kTextFeeRent = 134;      // "Стартовый взнос: аренда ЧИПа"
-constexpr int kTextNormal = 135;       // "Обычный"
-constexpr int kTextFeeOwn = 136;       // "Стартовый взнос: свой ЧИП"
+constexpr int kTextOrder = 111;  // "Порядок прохождения (переход на новую строку - Ctrl-Enter)"
+constexpr int kTextFeeRent = 134;  // "Стартовый взнос: аренда ЧИПа"
+constexpr int kTextNormal = 135;   // "Обычный"
+constexpr int kTextFeeOwn = 136;   // "Стартовый взнос: свой ЧИП"
 
 constexpr int kClubTextBytes = 20;
 constexpr int kCategoryNameBytes = 8;
@@ -31,7 +31,9 @@ constexpr int kCourseNameBytes = 10;
 constexpr int kCourseOrderChars = 1200;
 constexpr int kQualificationModeBits = 1;  // the mode sits above the mark bit
 
-std::string reducedText() { return localText("Льготный", "Reduced"); }
+std::string reducedText() {
+    return localText("Льготный", "Reduced");
+}
 
 std::vector<FieldOption> qualificationModes() {
     return {{localText("Не присваивать", "None"), 0},
@@ -57,9 +59,10 @@ RecordForm clubForm(const Competition& c, int slot) {
         setFieldText(r.name, "Team # " + std::to_string(r.id));
     }
     RecordForm form{EditTarget::Club, slot, text(kTextClub), {}};
-    form.fields.push_back(textField("name", FieldKind::Text, text(kTextTitle), kClubTextBytes, fieldText(r.name)));
-    form.fields.push_back(textField("representative", FieldKind::Text, text(kTextRepresentative), kClubTextBytes,
-                                    fieldText(r.representative)));
+    form.fields.push_back(
+        textField("name", FieldKind::Text, text(kTextTitle), kClubTextBytes, fieldText(r.name)));
+    form.fields.push_back(textField("representative", FieldKind::Text, text(kTextRepresentative),
+                                    kClubTextBytes, fieldText(r.representative)));
     form.fields.push_back(idField(r.id));
     return form;
 }
@@ -87,11 +90,17 @@ RecordForm categoryForm(const Competition& c, int slot) {
     }
     RecordForm form{EditTarget::Category, slot, text(kTextCategory), {}};
     auto& f = form.fields;
-    f.push_back(textField("name", FieldKind::Text, text(kTextTitle), kCategoryNameBytes, fieldText(r.name)));
-    f.push_back(choiceField("courseId", text(kTextCourse), idOptions(c.courses, r.courseId), r.courseId));
-    f.push_back(withSection(numberField("feeRentNormal", text(kTextNormal), 0, kInt16Max, r.feeRentNormal), text(kTextFeeRent)));
+    f.push_back(textField("name", FieldKind::Text, text(kTextTitle), kCategoryNameBytes,
+                          fieldText(r.name)));
+    f.push_back(
+        choiceField("courseId", text(kTextCourse), idOptions(c.courses, r.courseId), r.courseId));
+    f.push_back(
+        withSection(numberField("feeRentNormal", text(kTextNormal), 0, kInt16Max, r.feeRentNormal),
+                    text(kTextFeeRent)));
     f.push_back(numberField("feeRentReduced", reducedText(), 0, kInt16Max, r.feeRentReduced));
-    f.push_back(withSection(numberField("feeOwnNormal", text(kTextNormal), 0, kInt16Max, r.feeOwnNormal), text(kTextFeeOwn)));
+    f.push_back(
+        withSection(numberField("feeOwnNormal", text(kTextNormal), 0, kInt16Max, r.feeOwnNormal),
+                    text(kTextFeeOwn)));
     f.push_back(numberField("feeOwnReduced", reducedText(), 0, kInt16Max, r.feeOwnReduced));
     f.push_back(choiceField("qualificationMode", localText("Присвоение разрядов", "Qualifications"),
                             qualificationModes(), r.flags >> kQualificationModeBits));
@@ -102,7 +111,8 @@ RecordForm categoryForm(const Competition& c, int slot) {
 }
 
 int writeCategory(Competition& c, const RecordForm& form, Operator& op, Change& change) {
-    const int slot = c.categories.at(form.slot) ? form.slot : createAtFirstFree(c, TableKind::Categories, op);
+    const int slot =
+        c.categories.at(form.slot) ? form.slot : createAtFirstFree(c, TableKind::Categories, op);
     if (slot < 0) return -1;
     CategoryRecord& r = c.categories[slot];
     putText(r.name, form.text("name"));
@@ -112,7 +122,8 @@ int writeCategory(Competition& c, const RecordForm& form, Operator& op, Change& 
     r.feeOwnNormal = static_cast<std::int16_t>(form.number("feeOwnNormal"));
     r.feeOwnReduced = static_cast<std::int16_t>(form.number("feeOwnReduced"));
     const auto mode = static_cast<unsigned>(form.number("qualificationMode"));
-    r.flags = static_cast<std::uint8_t>((r.flags & kCategoryMarked) | (mode << kQualificationModeBits));
+    r.flags =
+        static_cast<std::uint8_t>((r.flags & kCategoryMarked) | (mode << kQualificationModeBits));
     r.msPlaces = static_cast<std::int8_t>(form.number("msPlaces"));
     r.kmsPlaces = static_cast<std::int8_t>(form.number("kmsPlaces"));
     r.id = static_cast<std::int32_t>(form.number("id"));
@@ -132,20 +143,26 @@ RecordForm courseForm(const Competition& c, int slot) {
     }
     RecordForm form{EditTarget::Course, slot, text(kTextCourse), {}};
     auto& f = form.fields;
-    f.push_back(textField("name", FieldKind::Text, text(kTextShortName), kCourseNameBytes, fieldText(r.name)));
-    f.push_back(numberField("controlCount", text(kTextControls), kInt32Min, kInt32Max, r.controlCount));
+    f.push_back(textField("name", FieldKind::Text, text(kTextShortName), kCourseNameBytes,
+                          fieldText(r.name)));
+    f.push_back(
+        numberField("controlCount", text(kTextControls), kInt32Min, kInt32Max, r.controlCount));
     f.push_back(numberField("lengthM", text(kTextLength), kInt32Min, kInt32Max, r.lengthM));
     f.push_back(numberField("climbM", text(kTextClimb), kInt32Min, kInt32Max, r.climbM));
-    f.push_back(numberField("startCorridor", text(kTextCorridor), kInt32Min, kInt32Max, r.startCorridor));
-    f.push_back(numberField("timeLimitMin", text(kTextTimeLimit), kInt32Min, kInt32Max, r.timeLimitMin));
+    f.push_back(
+        numberField("startCorridor", text(kTextCorridor), kInt32Min, kInt32Max, r.startCorridor));
+    f.push_back(
+        numberField("timeLimitMin", text(kTextTimeLimit), kInt32Min, kInt32Max, r.timeLimitMin));
     f.push_back(numberField("firstMandatory", text(kTextFirstMandatory), 0, 255, r.firstMandatory));
-    f.push_back(textField("controls", FieldKind::Lines, text(kTextOrder), kCourseOrderChars, courseOrderToText(r)));
+    f.push_back(textField("controls", FieldKind::Lines, text(kTextOrder), kCourseOrderChars,
+                          courseOrderToText(r)));
     f.push_back(idField(r.id));
     return form;
 }
 
 int writeCourse(Competition& c, const RecordForm& form, Operator& op, Change& change) {
-    const int slot = c.courses.at(form.slot) ? form.slot : createAtFirstFree(c, TableKind::Courses, op);
+    const int slot =
+        c.courses.at(form.slot) ? form.slot : createAtFirstFree(c, TableKind::Courses, op);
     if (slot < 0) return -1;
     CourseRecord& r = c.courses[slot];
     putText(r.name, form.text("name"), kCourseNameBytes);
@@ -156,7 +173,8 @@ int writeCourse(Competition& c, const RecordForm& form, Operator& op, Change& ch
     r.timeLimitMin = static_cast<std::int32_t>(form.number("timeLimitMin"));
     r.firstMandatory = static_cast<std::int32_t>(form.number("firstMandatory"));
     const std::string& order = form.text("controls");
-    courseOrderFromText(r, std::string_view(order).substr(0, std::min<std::size_t>(order.size(), kCourseOrderChars)));
+    courseOrderFromText(r, std::string_view(order).substr(
+                               0, std::min<std::size_t>(order.size(), kCourseOrderChars)));
     r.id = static_cast<std::int32_t>(form.number("id"));
     change.touchRecord(TableKind::Courses, slot);
     return slot;

@@ -12,7 +12,8 @@ namespace kestrelon::ui {
 QPixmap grabRecordEditor(MainWindow& window) {
     auto* view = qobject_cast<MainView*>(window.mainView());
     if (!view) return {};
-    const auto dialog = makeRecordDialog(window.document(), window.op(), view->mode(), view->currentRow(), &window);
+    const auto dialog =
+        makeRecordDialog(window.document(), window.op(), view->mode(), view->currentRow(), &window);
     if (!dialog) return {};
     dialog->show();
     QApplication::processEvents();

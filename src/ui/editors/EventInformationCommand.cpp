@@ -3,8 +3,8 @@
 
 #include "ui/editors/RecordEditors.h"
 #include "ui/mainwindow/MainWindow.h"
-#include "ui/views/MainView.h"
 #include "ui/mainwindow/MainWindowFeature.h"
+#include "ui/views/MainView.h"
 
 namespace kestrelon::ui {
 namespace {
@@ -12,9 +12,11 @@ namespace {
 constexpr int kTextEventInformation = 20;  // "Информация о соревнованиях..."
 
 void installEventInformationCommand(MainWindow& window) {
-    QAction* action = window.addLanguageAction(window.topMenu(MenuPosition::Edit), kTextEventInformation);
+    QAction* action =
+        window.addLanguageAction(window.topMenu(MenuPosition::Edit), kTextEventInformation);
     QObject::connect(action, &QAction::triggered, &window, [&window] {
-        if (!editEventInformation(window.document(), window.op(), window.settings(), &window)) return;
+        if (!editEventInformation(window.document(), window.op(), window.settings(), &window))
+            return;
         // The time precision and the title show in the lists.
         if (auto* view = qobject_cast<MainView*>(window.mainView())) view->refresh();
     });

@@ -93,7 +93,8 @@ QWidget* RecordDialog::makeWidget(const FormField& field) {
             edit->installEventFilter(this);
             return edit;
         }
-        case FieldKind::Label: return new QLabel(fromCp1251(field.text), this);
+        case FieldKind::Label:
+            return new QLabel(fromCp1251(field.text), this);
         default: {
             auto* edit = new QLineEdit(fromCp1251(field.text), this);
             if (field.maxBytes > 0) edit->setMaxLength(field.maxBytes);
@@ -156,7 +157,8 @@ void RecordDialog::focusField(int index) {
     QWidget* widget = m_widgets[static_cast<std::size_t>(index)];
     widget->setFocus(Qt::OtherFocusReason);
     if (auto* edit = qobject_cast<QLineEdit*>(widget)) edit->selectAll();
-    if (auto* box = qobject_cast<QComboBox*>(widget); box && box->lineEdit()) box->lineEdit()->selectAll();
+    if (auto* box = qobject_cast<QComboBox*>(widget); box && box->lineEdit())
+        box->lineEdit()->selectAll();
     if (auto* lines = qobject_cast<QPlainTextEdit*>(widget)) lines->selectAll();
 }
 

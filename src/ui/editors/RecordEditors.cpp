@@ -8,17 +8,20 @@ namespace kestrelon::ui {
 
 namespace {
 
-int runAndCommit(RecordDialog& dialog, Document& document, Operator& op, UserSettings* settings = nullptr) {
+int runAndCommit(RecordDialog& dialog, Document& document, Operator& op,
+                 UserSettings* settings = nullptr) {
     if (dialog.exec() != QDialog::Accepted) return -1;
     return commitRecordForm(document, dialog.form(), op, settings);
 }
 
 }  // namespace
 
-std::unique_ptr<RecordDialog> makeRecordDialog(Document& document, Operator& op, int mode, int row, QWidget* parent) {
+std::unique_ptr<RecordDialog> makeRecordDialog(Document& document, Operator& op, int mode, int row,
+                                               QWidget* parent) {
     const auto target = editTargetOfMode(mode);
     if (!target) return nullptr;
-    return std::make_unique<RecordDialog>(makeRecordForm(document.competition(), *target, row), op, parent);
+    return std::make_unique<RecordDialog>(makeRecordForm(document.competition(), *target, row), op,
+                                          parent);
 }
 
 int editRecord(Document& document, Operator& op, int mode, int row, QWidget* parent) {
@@ -36,7 +39,8 @@ int editRunnerWithBib(Document& document, Operator& op, int bib, QWidget* parent
     return runAndCommit(dialog, document, op);
 }
 
-bool editEventInformation(Document& document, Operator& op, UserSettings& settings, QWidget* parent) {
+bool editEventInformation(Document& document, Operator& op, UserSettings& settings,
+                          QWidget* parent) {
     RecordDialog dialog(makeEventForm(document.competition(), &settings), op, parent);
     return runAndCommit(dialog, document, op, &settings) >= 0;
 }

@@ -18,7 +18,8 @@ class RecordDialog;
 
 // The editor of the view mode's record at row (a new record's defaults on an empty row);
 // nullptr for a mode without an editor (finish list, display pages).
-std::unique_ptr<RecordDialog> makeRecordDialog(Document& document, Operator& op, int mode, int row, QWidget* parent);
+std::unique_ptr<RecordDialog> makeRecordDialog(Document& document, Operator& op, int mode, int row,
+                                               QWidget* parent);
 
 // Runs that editor; on OK writes the record (a new one at the first free slot) and commits.
 // Returns the record's row, -1 when cancelled or when the mode has no editor.
@@ -28,6 +29,7 @@ int editRecord(Document& document, Operator& op, int mode, int row, QWidget* par
 int editRunnerWithBib(Document& document, Operator& op, int bib, QWidget* parent);
 
 // "Информация о соревнованиях...": the event settings and "Setup"/"AutoLoad". true on OK.
-bool editEventInformation(Document& document, Operator& op, UserSettings& settings, QWidget* parent);
+bool editEventInformation(Document& document, Operator& op, UserSettings& settings,
+                          QWidget* parent);
 
 }  // namespace kestrelon::ui

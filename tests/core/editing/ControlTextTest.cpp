@@ -13,19 +13,21 @@ namespace {
 
 struct CourseCase {
     const char* text;
-    std::vector<int> codes;   // positions until the first code 0
+    std::vector<int> codes;  // positions until the first code 0
     std::vector<int> values;
 };
 
 std::vector<int> codesOf(const CourseRecord& c) {
     std::vector<int> codes;
-    for (int i = 0; i < kCourseMaxControls && c.controls[i] != 0; ++i) codes.push_back(c.controls[i]);
+    for (int i = 0; i < kCourseMaxControls && c.controls[i] != 0; ++i)
+        codes.push_back(c.controls[i]);
     return codes;
 }
 
 std::vector<int> valuesOf(const CourseRecord& c) {
     std::vector<int> values;
-    for (int i = 0; i < kCourseMaxControls && c.controls[i] != 0; ++i) values.push_back(c.controlValue[i]);
+    for (int i = 0; i < kCourseMaxControls && c.controls[i] != 0; ++i)
+        values.push_back(c.controlValue[i]);
     return values;
 }
 
@@ -36,12 +38,12 @@ TEST(CourseOrderText, ReadsCodesLettersAndValues) {
         {"31\r\n32;5", {31, 32}, {0, 5}},
         {"31F", {51}, {0}},
         {"31S\n40;7\n", {41, 40}, {0, 7}},
-        {"3S1F", {51}, {0}},                // the last letter counts
+        {"3S1F", {51}, {0}},  // the last letter counts
         {"F31S;2", {41}, {2}},
-        {" 3x1 ;12abc", {31}, {12}},        // other characters are ignored
-        {"300", {44}, {0}},                 // kept to 8 bits
-        {"31\n\n33", {31}, {0}},            // an empty line is code 0 and ends the course
-        {";9\n31", {}, {}},                 // a leading semicolon gives code 0
+        {" 3x1 ;12abc", {31}, {12}},  // other characters are ignored
+        {"300", {44}, {0}},           // kept to 8 bits
+        {"31\n\n33", {31}, {0}},      // an empty line is code 0 and ends the course
+        {";9\n31", {}, {}},           // a leading semicolon gives code 0
         {"", {}, {}},
     };
     for (const CourseCase& c : cases) {
@@ -134,7 +136,8 @@ TEST(PunchText, TakesAtMostTwoHundredLines) {
 TEST(PunchText, EveryNonZeroCodeGoesRoundTripAndCodeZeroIsHidden) {
     ReadoutRecord readout{};
     for (int code = 1; code <= 200; ++code) {
-        readout.punches[code - 1] = Punch{static_cast<std::uint8_t>(code), {}, static_cast<std::uint32_t>(code * 4700)};
+        readout.punches[code - 1] =
+            Punch{static_cast<std::uint8_t>(code), {}, static_cast<std::uint32_t>(code * 4700)};
     }
     readout.punchCount = 200;
     ReadoutRecord back{};
@@ -142,11 +145,13 @@ TEST(PunchText, EveryNonZeroCodeGoesRoundTripAndCodeZeroIsHidden) {
     ASSERT_EQ(back.punchCount, 200);
     for (int i = 0; i < 200; ++i) {
         EXPECT_EQ(back.punches[i].code, readout.punches[i].code);
-        EXPECT_EQ(back.punches[i].time, readout.punches[i].time / 100 * 100);  // shown in whole seconds
+        EXPECT_EQ(back.punches[i].time,
+                  readout.punches[i].time / 100 * 100);  // shown in whole seconds
     }
     // Codes 201..255 in a second pass.
     ReadoutRecord high{};
-    for (int code = 201; code <= 255; ++code) high.punches[code - 201] = Punch{static_cast<std::uint8_t>(code), {}, 3600000};
+    for (int code = 201; code <= 255; ++code)
+        high.punches[code - 201] = Punch{static_cast<std::uint8_t>(code), {}, 3600000};
     high.punches[55] = Punch{0, {}, 3700000};  // code 0 is not shown
     high.punchCount = 56;
     const std::string text = punchesToText(high);

@@ -76,17 +76,17 @@ TEST_F(RecordFormsTest, ClubByTypedNameMatchesBytesAndOtherwiseCreatesAClub) {
     runner(1);
     struct Case {
         const char* typed;
-        int clubs;       // clubs afterwards
+        int clubs;  // clubs afterwards
         int clubId;
         const char* storedName;
     };
     const Case cases[] = {
         {"Азимут", 2, 5, "Азимут"},
-        {"лесовик", 3, 6, "лесовик"},   // another letter case is another club
-        {"лесовик", 3, 6, "лесовик"},   // ... found the second time
+        {"лесовик", 3, 6, "лесовик"},  // another letter case is another club
+        {"лесовик", 3, 6, "лесовик"},  // ... found the second time
         {"Очень длинное название клуба", 4, 7, "Очень длинное назван"},  // cut to 20
         {"Очень длинное название клуба", 4, 7, "Очень длинное назван"},  // and found again
-        {"", 4, 0, nullptr},             // no club
+        {"", 4, 0, nullptr},                                             // no club
     };
     for (const Case& k : cases) {
         ASSERT_EQ(edit(makeRecordForm(c(), EditTarget::Runner, 0), {{"club", k.typed}}), 0);
@@ -130,7 +130,8 @@ TEST_F(RecordFormsTest, RangesAreRefusedWithTheStandardMessageAndNothingIsWritte
         {EditTarget::Event, 0, "relayLegs", "11", "Введите целое число от 0 до 10."},
     };
     for (const Case& k : cases) {
-        RecordForm form = k.target == EditTarget::Event ? makeEventForm(c(), nullptr) : makeRecordForm(c(), k.target, k.slot);
+        RecordForm form = k.target == EditTarget::Event ? makeEventForm(c(), nullptr)
+                                                        : makeRecordForm(c(), k.target, k.slot);
         form.field(k.key)->text = k.text;
         const auto error = validateForm(form);
         if (*k.message == '\0') {
@@ -151,22 +152,28 @@ TEST_F(RecordFormsTest, TextsAreCutInWindows1251Bytes) {
     runner(1);
     // 30 Cyrillic letters: 60 bytes of UTF-8, 30 of Windows-1251.
     const std::string longName = "ЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖ";
-    ASSERT_EQ(edit(makeRecordForm(c(), EditTarget::Runner, 0), {{"name", longName.c_str()}, {"comment", longName.c_str()}}), 0);
+    ASSERT_EQ(edit(makeRecordForm(c(), EditTarget::Runner, 0),
+                   {{"name", longName.c_str()}, {"comment", longName.c_str()}}),
+              0);
     EXPECT_EQ(fieldText(c().runners[0].name).size(), 25u);
     EXPECT_EQ(fieldText(c().runners[0].comment).size(), 20u);
     EXPECT_EQ(utf8(fieldText(c().runners[0].name)), longName.substr(0, 50));
     c().addCourse(op);
     ASSERT_EQ(edit(makeRecordForm(c(), EditTarget::Course, 0), {{"name", "ДлиннаяДистанция"}}), 0);
     EXPECT_EQ(utf8(fieldText(c().courses[0].name)), "ДлиннаяДис");
-    ASSERT_EQ(edit(makeRecordForm(c(), EditTarget::ControlPoint, 40), {{"name", longName.c_str()}}), 40);
+    ASSERT_EQ(edit(makeRecordForm(c(), EditTarget::ControlPoint, 40), {{"name", longName.c_str()}}),
+              40);
     EXPECT_EQ(fieldText(c().controlPoints[40].name).size(), 27u);
 }
 
 TEST_F(RecordFormsTest, RunnerFieldsYearTimeAndFeeFlags) {
     RunnerRecord& r = runner(1);
     r.feeFlags = 0x80;  // bits the editor does not show stay
-    ASSERT_EQ(edit(makeRecordForm(c(), EditTarget::Runner, 0),
-                   {{"birthYear", "5"}, {"startTime", "10:30"}, {"bib", "12"}, {"ownCard", "1"}, {"rank", "10"}}),
+    ASSERT_EQ(edit(makeRecordForm(c(), EditTarget::Runner, 0), {{"birthYear", "5"},
+                                                                {"startTime", "10:30"},
+                                                                {"bib", "12"},
+                                                                {"ownCard", "1"},
+                                                                {"rank", "10"}}),
               0);
     EXPECT_EQ(r.birthYear, 2005);
     EXPECT_EQ(r.startTime, 3780000u);
@@ -194,7 +201,9 @@ TEST_F(RecordFormsTest, CategoryModeKeepsTheMarkAndCourseOrderIsRead) {
     CategoryRecord* category = c().addCategory(op);
     category->flags = kCategoryMarked;
     c().addCourse(op);
-    ASSERT_EQ(edit(makeRecordForm(c(), EditTarget::Category, 0), {{"qualificationMode", "2"}, {"courseId", "1"}}), 0);
+    ASSERT_EQ(edit(makeRecordForm(c(), EditTarget::Category, 0),
+                   {{"qualificationMode", "2"}, {"courseId", "1"}}),
+              0);
     EXPECT_EQ(category->flags, kCategoryMarked | (2 << 1));
     EXPECT_EQ(category->courseId, 1);
     ASSERT_EQ(edit(makeRecordForm(c(), EditTarget::Course, 0), {{"controls", "31\n32;5\n31F"}}), 0);
@@ -229,11 +238,15 @@ TEST_F(RecordFormsTest, ReadoutPunchesAndNewReadoutTimes) {
     const RecordForm fresh = makeRecordForm(c(), EditTarget::Readout, 0);
     EXPECT_EQ(fresh.text("startTime"), "0:00:00");
     EXPECT_EQ(fresh.text("finishTime"), "0:00:00");
-    ASSERT_EQ(edit(fresh, {{"cardNumber", "7050892"}, {"finishTime", "10:41:07"}, {"punches", "31;10:05:00\n32;10:09:13"}}), 0);
+    ASSERT_EQ(edit(fresh, {{"cardNumber", "7050892"},
+                           {"finishTime", "10:41:07"},
+                           {"punches", "31;10:05:00\n32;10:09:13"}}),
+              0);
     const ReadoutRecord& r = c().readouts[0];
     EXPECT_EQ(r.cardNumber, 7050892);
     EXPECT_EQ(r.startTime, 0u);
     EXPECT_EQ(r.punchCount, 2);
     EXPECT_EQ(r.punches[1].code, 32);
-    EXPECT_EQ(makeRecordForm(c(), EditTarget::Readout, 0).text("punches"), "31;10:05:00\r\n32;10:09:13\r\n");
+    EXPECT_EQ(makeRecordForm(c(), EditTarget::Readout, 0).text("punches"),
+              "31;10:05:00\r\n32;10:09:13\r\n");
 }

@@ -30,8 +30,12 @@ struct CloseOnExit {
     }
 };
 
-QWidget* focused(RecordDialog& d) { return d.focusWidget(); }
-void type(RecordDialog& d, const QString& text) { QTest::keyClicks(focused(d), text); }
+QWidget* focused(RecordDialog& d) {
+    return d.focusWidget();
+}
+void type(RecordDialog& d, const QString& text) {
+    QTest::keyClicks(focused(d), text);
+}
 void press(RecordDialog& d, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
     QTest::keyClick(focused(d), key, mods);
 }
@@ -63,7 +67,9 @@ class RecordEditorsTest : public QObject {
     MainView* view = nullptr;
 
     Competition& c() { return window->competition(); }
-    void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) { QTest::keyClick(view, k, mods); }
+    void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QTest::keyClick(view, k, mods);
+    }
 
     // Enter on the view with the dialog's keys played once it is open.
     void enterAndPlay(const std::function<void(RecordDialog&)>& keys) {
