@@ -154,7 +154,11 @@ int runEdit(const std::vector<std::string>& args) {
         return kRefused;
     }
     const int slot = commitRecordForm(document, form, op);
-    if (slot < 0 || !document.save(op)) return 1;
+    if (slot < 0) {
+        std::fprintf(stderr, "kestrelon-cli: the record could not be added: the table is full\n");
+        return 1;
+    }
+    if (!document.save(op)) return 1;
     std::printf("{\"table\":\"%s\",\"row\":%d}\n", args[1].c_str(), slot);
     return 0;
 }
