@@ -107,19 +107,24 @@ RecordForm eventForm(const Competition& c, const UserSettings* settings) {
 
 int writeEvent(Competition& c, const RecordForm& form, UserSettings* settings, Change& change) {
     EventSettings& s = c.settings;
-    splitTitle(s, form.text("title"));
-    putText(s.date, form.text("date"));
-    putText(s.venue, form.text("venue"));
-    putText(s.chiefJudge, form.text("chiefJudge"));
-    putText(s.chiefSecretary, form.text("chiefSecretary"));
-    putText(s.deputyJudgeCourses, form.text("deputyJudgeCourses"));
-    putText(s.inspector, form.text("inspector"));
-    s.eventKind = static_cast<std::uint8_t>(form.number("eventKind"));
-    s.relay = static_cast<std::uint8_t>(form.number("relay"));
+    if (form.changed("title")) splitTitle(s, form.text("title"));
+    if (form.changed("date")) putText(s.date, form.text("date"));
+    if (form.changed("venue")) putText(s.venue, form.text("venue"));
+    if (form.changed("chiefJudge")) putText(s.chiefJudge, form.text("chiefJudge"));
+    if (form.changed("chiefSecretary")) putText(s.chiefSecretary, form.text("chiefSecretary"));
+    if (form.changed("deputyJudgeCourses"))
+        putText(s.deputyJudgeCourses, form.text("deputyJudgeCourses"));
+    if (form.changed("inspector")) putText(s.inspector, form.text("inspector"));
+    if (form.changed("eventKind"))
+        s.eventKind = static_cast<std::uint8_t>(form.number("eventKind"));
+    if (form.changed("relay")) s.relay = static_cast<std::uint8_t>(form.number("relay"));
+    // Written even when untouched: a 0 left in the field is stored as 3.
     const auto legs = form.number("relayLegs");
     s.relayLegs = static_cast<std::uint8_t>(legs == 0 ? kDefaultRelayLegs : legs);
-    s.padBibToFour = static_cast<std::uint8_t>(form.number("padBibToFour"));
-    s.timePrecision = static_cast<std::uint8_t>(form.number("timePrecision"));
+    if (form.changed("padBibToFour"))
+        s.padBibToFour = static_cast<std::uint8_t>(form.number("padBibToFour"));
+    if (form.changed("timePrecision"))
+        s.timePrecision = static_cast<std::uint8_t>(form.number("timePrecision"));
     if (settings && form.field("autoLoad"))
         setAutoLoadSetting(*settings, form.number("autoLoad") != 0);
     change.touchSettings();

@@ -95,10 +95,11 @@ int writeReadout(Competition& c, const RecordForm& form, Operator& op, Change& c
         c.readouts.at(form.slot) ? form.slot : createAtFirstFree(c, TableKind::Readouts, op);
     if (slot < 0) return -1;
     ReadoutRecord& r = c.readouts[slot];
-    r.cardNumber = static_cast<std::int32_t>(form.number("cardNumber"));
-    r.startTime = textToTime(form.text("startTime"));
-    r.finishTime = textToTime(form.text("finishTime"));
-    punchesFromText(r, form.text("punches"));
+    if (form.changed("cardNumber"))
+        r.cardNumber = static_cast<std::int32_t>(form.number("cardNumber"));
+    if (form.changed("startTime")) r.startTime = textToTime(form.text("startTime"));
+    if (form.changed("finishTime")) r.finishTime = textToTime(form.text("finishTime"));
+    if (form.changed("punches")) punchesFromText(r, form.text("punches"));
     change.touchRecord(TableKind::Readouts, slot);
     return slot;
 }
@@ -137,22 +138,23 @@ RecordForm controlPointForm(const Competition& c, int code) {
 int writeControlPoint(Competition& c, const RecordForm& form, Change& change) {
     if (form.slot < 0 || form.slot >= kControlPointCount) return -1;
     ControlPointRecord& r = c.controlPoints[static_cast<std::size_t>(form.slot)];
-    putText(r.name, form.text("name"));
+    if (form.changed("name")) putText(r.name, form.text("name"));
     auto int32 = [&](std::string_view key) { return static_cast<std::int32_t>(form.number(key)); };
-    r.group = int32("group");
-    r.correctionMin = static_cast<std::uint8_t>(form.number("correctionMin"));
-    r.x = int32("x");
-    r.y = int32("y");
-    r.pointsTable = int32("pointsTable");
-    r.mode = int32("mode");
-    r.fixedPoints = int32("fixedPoints");
-    r.idealTimeS = int32("idealTimeS");
-    r.idealPoints = int32("idealPoints");
-    r.minPoints = int32("minPoints");
-    r.pointsTarget = int32("pointsTarget");
-    r.startsStopwatch = int32("startsStopwatch");
-    r.stopsStopwatch = int32("stopsStopwatch");
-    r.stopwatchLimitS = int32("stopwatchLimitS");
+    if (form.changed("group")) r.group = int32("group");
+    if (form.changed("correctionMin"))
+        r.correctionMin = static_cast<std::uint8_t>(form.number("correctionMin"));
+    if (form.changed("x")) r.x = int32("x");
+    if (form.changed("y")) r.y = int32("y");
+    if (form.changed("pointsTable")) r.pointsTable = int32("pointsTable");
+    if (form.changed("mode")) r.mode = int32("mode");
+    if (form.changed("fixedPoints")) r.fixedPoints = int32("fixedPoints");
+    if (form.changed("idealTimeS")) r.idealTimeS = int32("idealTimeS");
+    if (form.changed("idealPoints")) r.idealPoints = int32("idealPoints");
+    if (form.changed("minPoints")) r.minPoints = int32("minPoints");
+    if (form.changed("pointsTarget")) r.pointsTarget = int32("pointsTarget");
+    if (form.changed("startsStopwatch")) r.startsStopwatch = int32("startsStopwatch");
+    if (form.changed("stopsStopwatch")) r.stopsStopwatch = int32("stopsStopwatch");
+    if (form.changed("stopwatchLimitS")) r.stopwatchLimitS = int32("stopwatchLimitS");
     change.touchRecord(TableKind::ControlPoints, form.slot);
     return form.slot;
 }

@@ -36,6 +36,15 @@ const std::string& RecordForm::text(std::string_view key) const {
     return f ? f->text : none;
 }
 
+bool RecordForm::changed(std::string_view key) const {
+    const FormField* f = field(key);
+    return f && (slot < 0 || f->text != f->shown);
+}
+
+void RecordForm::markShown() {
+    for (FormField& f : fields) f.shown = f.text;
+}
+
 std::optional<long long> parseWholeNumber(std::string_view text) {
     auto blank = [](char c) { return c == ' ' || c == '\t'; };
     while (!text.empty() && blank(text.front())) text.remove_prefix(1);
@@ -94,7 +103,7 @@ std::optional<std::string> refusal(const FormField& f) {
 std::optional<FieldError> validateForm(const RecordForm& form) {
     for (std::size_t i = 0; i < form.fields.size(); ++i) {
         const FormField& f = form.fields[i];
-        if (f.readOnly) continue;
+        if (f.readOnly || !form.changed(f.key)) continue;
         if (auto message = refusal(f)) return FieldError{static_cast<int>(i), std::move(*message)};
     }
     return std::nullopt;

@@ -39,7 +39,8 @@ struct FormField {
     std::vector<FieldOption> options;
     std::string hint;  // a line of help under the field
     bool readOnly = false;
-    std::string text;  // the value as text
+    std::string text;   // the value as text
+    std::string shown;  // the text as the form was made
 };
 
 // Which editor: the six record editors by view mode, and the competition information.
@@ -57,6 +58,13 @@ struct RecordForm {
     // The value of a validated Number, Check or Choice field; 0 when absent.
     long long number(std::string_view key) const;
     const std::string& text(std::string_view key) const;
+    // Whether a field is to be written: every field of a new record, otherwise only a field whose
+    // text differs from what was shown. A value not touched is then not rewritten from its text
+    // (a start time's hundredths, a course position after a gap, punches added by a card read
+    // while the editor was open, a reference to a deleted club stay as they are).
+    bool changed(std::string_view key) const;
+    // Remembers the texts as shown; the form makers call it.
+    void markShown();
 };
 
 struct FieldError {
@@ -64,7 +72,8 @@ struct FieldError {
     std::string message;  // Windows-1251, as the operator sees it
 };
 
-// The first field whose text is refused, top to bottom; nullopt when every field is valid.
+// The first field to be written whose text is refused, top to bottom; nullopt when every such
+// field is valid.
 std::optional<FieldError> validateForm(const RecordForm& form);
 
 // The standard message of a number outside its range.

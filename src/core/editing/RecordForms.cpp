@@ -26,7 +26,14 @@ std::optional<EditTarget> editTargetOfMode(int mode) {
     }
 }
 
-RecordForm makeRecordForm(const Competition& c, EditTarget target, int slot) {
+namespace {
+
+RecordForm shown(RecordForm form) {
+    form.markShown();
+    return form;
+}
+
+RecordForm formOf(const Competition& c, EditTarget target, int slot) {
     switch (target) {
         case EditTarget::Runner:
             return forms::runnerForm(c, slot);
@@ -46,8 +53,14 @@ RecordForm makeRecordForm(const Competition& c, EditTarget target, int slot) {
     return forms::eventForm(c, nullptr);
 }
 
+}  // namespace
+
+RecordForm makeRecordForm(const Competition& c, EditTarget target, int slot) {
+    return shown(formOf(c, target, slot));
+}
+
 RecordForm makeEventForm(const Competition& c, const UserSettings* settings) {
-    return forms::eventForm(c, settings);
+    return shown(forms::eventForm(c, settings));
 }
 
 int commitRecordForm(Document& document, const RecordForm& form, Operator& op,

@@ -120,26 +120,34 @@ int writeRunner(Competition& c, const RecordForm& form, Operator& op, Change& ch
     int slot = c.runners.at(form.slot) ? form.slot : createAtFirstFree(c, TableKind::Runners, op);
     if (slot < 0) return -1;
     // A new club goes in before the runner's fields, so the runner takes its identifier.
-    const int clubId = clubIdForName(c, form.text("club"), op, change);
+    const int clubId = form.changed("club") ? clubIdForName(c, form.text("club"), op, change) : 0;
     RunnerRecord& r = c.runners[slot];
-    putText(r.name, form.text("name"), kNameBytes);
-    r.categoryId = static_cast<std::int16_t>(form.number("categoryId"));
-    r.rank = static_cast<std::uint8_t>(form.number("rank"));
-    r.birthYear =
-        static_cast<std::uint16_t>(normalizeBirthYear(static_cast<int>(form.number("birthYear"))));
-    r.clubId = static_cast<std::int16_t>(clubId);
-    r.heat = static_cast<std::uint32_t>(form.number("heat"));
-    r.bib = static_cast<std::uint16_t>(form.number("bib"));
-    r.startTime = textToTime(form.text("startTime"));
-    r.cardNumber = static_cast<std::uint32_t>(form.number("cardNumber"));
-    putText(r.comment, form.text("comment"), kCommentBytes);
-    const auto reduced = form.number("feeReduced") ? kFeeReduced : 0;
-    const auto ownCard = form.number("ownCard") ? kFeeOwnCard : 0;
-    r.feeFlags =
-        static_cast<std::uint8_t>((r.feeFlags & ~(kFeeReduced | kFeeOwnCard)) | reduced | ownCard);
-    r.outOfCompetition = static_cast<std::uint8_t>(form.number("outOfCompetition"));
-    r.individual = static_cast<std::uint8_t>(form.number("individual"));
-    r.id = static_cast<std::int32_t>(form.number("id"));
+    if (form.changed("name")) putText(r.name, form.text("name"), kNameBytes);
+    if (form.changed("categoryId"))
+        r.categoryId = static_cast<std::int16_t>(form.number("categoryId"));
+    if (form.changed("rank")) r.rank = static_cast<std::uint8_t>(form.number("rank"));
+    if (form.changed("birthYear")) {
+        r.birthYear = static_cast<std::uint16_t>(
+            normalizeBirthYear(static_cast<int>(form.number("birthYear"))));
+    }
+    if (form.changed("club")) r.clubId = static_cast<std::int16_t>(clubId);
+    if (form.changed("heat")) r.heat = static_cast<std::uint32_t>(form.number("heat"));
+    if (form.changed("bib")) r.bib = static_cast<std::uint16_t>(form.number("bib"));
+    if (form.changed("startTime")) r.startTime = textToTime(form.text("startTime"));
+    if (form.changed("cardNumber"))
+        r.cardNumber = static_cast<std::uint32_t>(form.number("cardNumber"));
+    if (form.changed("comment")) putText(r.comment, form.text("comment"), kCommentBytes);
+    if (form.changed("feeReduced") || form.changed("ownCard")) {
+        const auto reduced = form.number("feeReduced") ? kFeeReduced : 0;
+        const auto ownCard = form.number("ownCard") ? kFeeOwnCard : 0;
+        r.feeFlags = static_cast<std::uint8_t>((r.feeFlags & ~(kFeeReduced | kFeeOwnCard)) |
+                                               reduced | ownCard);
+    }
+    if (form.changed("outOfCompetition"))
+        r.outOfCompetition = static_cast<std::uint8_t>(form.number("outOfCompetition"));
+    if (form.changed("individual"))
+        r.individual = static_cast<std::uint8_t>(form.number("individual"));
+    if (form.changed("id")) r.id = static_cast<std::int32_t>(form.number("id"));
     change.touchRecord(TableKind::Runners, slot);
     return slot;
 }

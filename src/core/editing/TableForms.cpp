@@ -71,9 +71,9 @@ int writeClub(Competition& c, const RecordForm& form, Operator& op, Change& chan
     const int slot = c.clubs.at(form.slot) ? form.slot : createAtFirstFree(c, TableKind::Clubs, op);
     if (slot < 0) return -1;
     ClubRecord& r = c.clubs[slot];
-    putText(r.name, form.text("name"));
-    putText(r.representative, form.text("representative"));
-    r.id = static_cast<std::int32_t>(form.number("id"));
+    if (form.changed("name")) putText(r.name, form.text("name"));
+    if (form.changed("representative")) putText(r.representative, form.text("representative"));
+    if (form.changed("id")) r.id = static_cast<std::int32_t>(form.number("id"));
     change.touchRecord(TableKind::Clubs, slot);
     return slot;
 }
@@ -115,18 +115,24 @@ int writeCategory(Competition& c, const RecordForm& form, Operator& op, Change& 
         c.categories.at(form.slot) ? form.slot : createAtFirstFree(c, TableKind::Categories, op);
     if (slot < 0) return -1;
     CategoryRecord& r = c.categories[slot];
-    putText(r.name, form.text("name"));
-    r.courseId = static_cast<std::int16_t>(form.number("courseId"));
-    r.feeRentNormal = static_cast<std::int16_t>(form.number("feeRentNormal"));
-    r.feeRentReduced = static_cast<std::int16_t>(form.number("feeRentReduced"));
-    r.feeOwnNormal = static_cast<std::int16_t>(form.number("feeOwnNormal"));
-    r.feeOwnReduced = static_cast<std::int16_t>(form.number("feeOwnReduced"));
-    const auto mode = static_cast<unsigned>(form.number("qualificationMode"));
-    r.flags =
-        static_cast<std::uint8_t>((r.flags & kCategoryMarked) | (mode << kQualificationModeBits));
-    r.msPlaces = static_cast<std::int8_t>(form.number("msPlaces"));
-    r.kmsPlaces = static_cast<std::int8_t>(form.number("kmsPlaces"));
-    r.id = static_cast<std::int32_t>(form.number("id"));
+    if (form.changed("name")) putText(r.name, form.text("name"));
+    if (form.changed("courseId")) r.courseId = static_cast<std::int16_t>(form.number("courseId"));
+    if (form.changed("feeRentNormal"))
+        r.feeRentNormal = static_cast<std::int16_t>(form.number("feeRentNormal"));
+    if (form.changed("feeRentReduced"))
+        r.feeRentReduced = static_cast<std::int16_t>(form.number("feeRentReduced"));
+    if (form.changed("feeOwnNormal"))
+        r.feeOwnNormal = static_cast<std::int16_t>(form.number("feeOwnNormal"));
+    if (form.changed("feeOwnReduced"))
+        r.feeOwnReduced = static_cast<std::int16_t>(form.number("feeOwnReduced"));
+    if (form.changed("qualificationMode")) {
+        const auto mode = static_cast<unsigned>(form.number("qualificationMode"));
+        r.flags = static_cast<std::uint8_t>((r.flags & kCategoryMarked) |
+                                            (mode << kQualificationModeBits));
+    }
+    if (form.changed("msPlaces")) r.msPlaces = static_cast<std::int8_t>(form.number("msPlaces"));
+    if (form.changed("kmsPlaces")) r.kmsPlaces = static_cast<std::int8_t>(form.number("kmsPlaces"));
+    if (form.changed("id")) r.id = static_cast<std::int32_t>(form.number("id"));
     change.touchRecord(TableKind::Categories, slot);
     return slot;
 }
@@ -165,17 +171,23 @@ int writeCourse(Competition& c, const RecordForm& form, Operator& op, Change& ch
         c.courses.at(form.slot) ? form.slot : createAtFirstFree(c, TableKind::Courses, op);
     if (slot < 0) return -1;
     CourseRecord& r = c.courses[slot];
-    putText(r.name, form.text("name"), kCourseNameBytes);
-    r.controlCount = static_cast<std::int32_t>(form.number("controlCount"));
-    r.lengthM = static_cast<std::int32_t>(form.number("lengthM"));
-    r.climbM = static_cast<std::int32_t>(form.number("climbM"));
-    r.startCorridor = static_cast<std::int32_t>(form.number("startCorridor"));
-    r.timeLimitMin = static_cast<std::int32_t>(form.number("timeLimitMin"));
-    r.firstMandatory = static_cast<std::int32_t>(form.number("firstMandatory"));
-    const std::string& order = form.text("controls");
-    courseOrderFromText(r, std::string_view(order).substr(
-                               0, std::min<std::size_t>(order.size(), kCourseOrderChars)));
-    r.id = static_cast<std::int32_t>(form.number("id"));
+    if (form.changed("name")) putText(r.name, form.text("name"), kCourseNameBytes);
+    if (form.changed("controlCount"))
+        r.controlCount = static_cast<std::int32_t>(form.number("controlCount"));
+    if (form.changed("lengthM")) r.lengthM = static_cast<std::int32_t>(form.number("lengthM"));
+    if (form.changed("climbM")) r.climbM = static_cast<std::int32_t>(form.number("climbM"));
+    if (form.changed("startCorridor"))
+        r.startCorridor = static_cast<std::int32_t>(form.number("startCorridor"));
+    if (form.changed("timeLimitMin"))
+        r.timeLimitMin = static_cast<std::int32_t>(form.number("timeLimitMin"));
+    if (form.changed("firstMandatory"))
+        r.firstMandatory = static_cast<std::int32_t>(form.number("firstMandatory"));
+    if (form.changed("controls")) {
+        const std::string_view order = form.text("controls");
+        courseOrderFromText(
+            r, order.substr(0, std::min<std::size_t>(order.size(), kCourseOrderChars)));
+    }
+    if (form.changed("id")) r.id = static_cast<std::int32_t>(form.number("id"));
     change.touchRecord(TableKind::Courses, slot);
     return slot;
 }

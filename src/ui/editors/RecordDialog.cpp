@@ -191,7 +191,9 @@ void RecordDialog::readBack() {
                 field.text = std::to_string(combo->currentData().toLongLong());
             }
         } else if (auto* lines = qobject_cast<QPlainTextEdit*>(widget)) {
-            field.text = toCp1251(lines->toPlainText());
+            // The widget drops the carriage returns; an untouched text keeps the form's own.
+            const QString typed = lines->toPlainText();
+            if (typed != shownLines(field.shown)) field.text = toCp1251(typed);
         } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
             field.text = toCp1251(edit->text());
         }

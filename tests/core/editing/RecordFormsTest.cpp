@@ -250,3 +250,41 @@ TEST_F(RecordFormsTest, ReadoutPunchesAndNewReadoutTimes) {
     EXPECT_EQ(makeRecordForm(c(), EditTarget::Readout, 0).text("punches"),
               "31;10:05:00\r\n32;10:09:13\r\n");
 }
+
+TEST_F(RecordFormsTest, FieldsLeftAloneAreNotRewrittenFromTheirText) {
+    RunnerRecord& r = runner(1);
+    r.startTime = 3600050;  // 10:00:00,50: shown as 10:00:00 at 1 s precision
+    r.clubId = 99;          // a club that is gone
+    r.bib = 40000;          // out of the editor's range, from an older file
+    CourseRecord* course = c().addCourse(op);
+    course->controls[0] = 31;
+    course->controls[2] = 33;  // after a gap, which the text would close up
+    ReadoutRecord& card = c().readouts[c().createRecord(TableKind::Readouts, op)];
+    card.punchCount = 1;
+    card.punches[0] = {31, {}, 3630000};
+
+    ASSERT_EQ(edit(makeRecordForm(c(), EditTarget::Runner, 0), {{"comment", "late"}}), 0);
+    EXPECT_EQ(r.startTime, 3600050u);
+    EXPECT_EQ(r.clubId, 99);
+    EXPECT_EQ(r.bib, 40000);
+    EXPECT_EQ(fieldText(r.comment), "late");
+    EXPECT_EQ(c().clubs.count(), 0);
+
+    ASSERT_EQ(edit(makeRecordForm(c(), EditTarget::Course, 0), {{"name", "Short"}}), 0);
+    EXPECT_EQ(course->controls[2], 33);
+
+    // A card read again while its editor is open adds a punch; OK on the card number keeps it.
+    RecordForm open = makeRecordForm(c(), EditTarget::Readout, 0);
+    card.punches[1] = {32, {}, 3640000};
+    card.punchCount = 2;
+    ASSERT_EQ(edit(open, {{"cardNumber", "500"}}), 0);
+    EXPECT_EQ(card.cardNumber, 500);
+    EXPECT_EQ(card.punchCount, 2);
+
+    // Typed over, the same fields follow the text.
+    ASSERT_EQ(edit(makeRecordForm(c(), EditTarget::Runner, 0),
+                   {{"startTime", "10:00:01"}, {"bib", "12"}}),
+              0);
+    EXPECT_EQ(r.startTime, 3600100u);
+    EXPECT_EQ(r.bib, 12);
+}

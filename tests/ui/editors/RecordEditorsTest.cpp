@@ -201,6 +201,21 @@ private Q_SLOTS:
         QVERIFY(!window->document().modified());
     }
 
+    void okOnAnUntouchedEditorRewritesNothingFromItsTexts() {
+        CourseRecord* course = c().addCourse(*op);
+        course->controls[0] = 31;
+        course->controls[2] = 33;  // after a gap the order text would close
+        RunnerRecord* r = c().addRunner(*op);
+        r->startTime = 3600050;  // hundredths the 1 s text does not show
+        key(Qt::Key_F12);
+        key(Qt::Key_Home, Qt::ControlModifier);
+        enterAndPlay([](RecordDialog& d) { press(d, Qt::Key_Return); });
+        QCOMPARE(int(course->controls[2]), 33);
+        key(Qt::Key_F9);
+        enterAndPlay([](RecordDialog& d) { press(d, Qt::Key_Return); });
+        QCOMPARE(r->startTime, 3600050u);
+    }
+
     void theLanguageSwitchChangesTheLabels() {
         key(Qt::Key_F9);
         QString russian, english, englishCaption;
