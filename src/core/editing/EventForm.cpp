@@ -77,8 +77,10 @@ RecordForm eventForm(const Competition& c, const UserSettings* settings) {
     while (!caption.empty() && caption.back() == '.') caption.pop_back();
     RecordForm form{EditTarget::Event, 0, caption, {}};
     auto& f = form.fields;
-    f.push_back(textField("title", FieldKind::Lines, localText("Заголовок", "Title"),
+    f.push_back(textField("title", FieldKind::Lines,
+                          localText("Заголовок (до 10 строк)", "Title (up to 10 lines)"),
                           kTitleLines * (kTitleLineBytes + 2), joinedTitle(s)));
+    f.back().hint = localText("Новая строка - Ctrl+Enter", "New line - Ctrl+Enter");
     f.push_back(
         textField("date", FieldKind::Text, text(kTextDate), sizeof s.date - 1, fieldText(s.date)));
     f.push_back(textField("venue", FieldKind::Text, text(kTextVenue), sizeof s.venue - 1,
