@@ -52,6 +52,17 @@ TEST_F(SampleAndScreenshot, ScreenshotWritesAPictureOfTheWindowAndEnds) {
     EXPECT_EQ(runProcess(env + KESTRELON_GUI + " --screenshot " + file("x.png") + " --mode 12 " + shippedSample() +
                          " 2>/dev/null").status, 2);
 }
+
+TEST_F(SampleAndScreenshot, EditorScreenshotShowsTheRecordEditorOfTheRow) {
+    const std::string env = "XDG_CONFIG_HOME=" + m_dir + " XDG_DATA_HOME=" + m_dir + " KESTRELON_NONINTERACTIVE=1 timeout 60 ";
+    const auto r = runProcess(env + KESTRELON_GUI + " --screenshot " + file("runner.png") + " --mode 0 --row 3 --editor " +
+                              shippedSample() + " 2>&1");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(bytes(file("runner.png")).substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+    // The finish list has no record editor.
+    EXPECT_EQ(runProcess(env + KESTRELON_GUI + " --screenshot " + file("y.png") + " --mode 4 --editor " +
+                         shippedSample() + " 2>/dev/null").status, 2);
+}
 #endif
 
 }  // namespace

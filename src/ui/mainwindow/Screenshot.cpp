@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "ui/editors/EditorScreenshot.h"
 #include "ui/views/MainView.h"
 #include "ui/mainwindow/MainWindow.h"
 
@@ -33,6 +34,11 @@ std::optional<ScreenshotRequest> takeScreenshotOptions(std::vector<std::string>&
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& option = arguments[i];
         const bool hasValue = i + 1 < arguments.size();
+        if (option == "--editor") {
+            if (!request) request.emplace();
+            request->editor = true;
+            continue;
+        }
         if (option == "--screenshot" || option == "--mode" || option == "--row" || option == "--size") {
             if (!request) request.emplace();
             if (!hasValue) {
@@ -62,7 +68,7 @@ std::optional<ScreenshotRequest> takeScreenshotOptions(std::vector<std::string>&
 
 int takeScreenshot(MainWindow& window, const ScreenshotRequest& request) {
     if (request.path.isEmpty()) {
-        std::fprintf(stderr, "usage: kestrelon --screenshot OUT.png [--mode 0..8] [--row N|end] [--size WxH] FILE\n");
+        std::fprintf(stderr, "usage: kestrelon --screenshot OUT.png [--mode 0..8] [--row N|end] [--size WxH] [--editor] FILE\n");
         return 2;
     }
     window.resize(request.width, request.height);
@@ -74,7 +80,12 @@ int takeScreenshot(MainWindow& window, const ScreenshotRequest& request) {
         if (request.row >= 0) view->goToRow(request.row);
     }
     QApplication::processEvents();
-    if (!window.grab().save(request.path)) {
+    const QPixmap picture = request.editor ? grabRecordEditor(window) : window.grab();
+    if (picture.isNull()) {
+        std::fprintf(stderr, "no record editor in this view mode\n");
+        return 2;
+    }
+    if (!picture.save(request.path)) {
         std::fprintf(stderr, "cannot write %s\n", request.path.toLocal8Bit().constData());
         return 1;
     }

@@ -1,7 +1,8 @@
 #pragma once
-// `kestrelon --screenshot OUT.png [--mode N] [--row N|end] [--size WxH] FILE`: opens FILE as
-// usual, shows the main window in the given view mode with the cursor on the given row (end: the
-// empty row after the last record), writes a picture of it and ends. Used for the pictures of
+// `kestrelon --screenshot OUT.png [--mode N] [--row N|end] [--size WxH] [--editor] FILE`: opens
+// FILE as usual, shows the main window in the given view mode with the cursor on the given row
+// (end: the empty row after the last record), writes a picture of it and ends. With --editor the
+// picture is the record editor that Enter would open on that row. Used for the pictures of
 // the documentation; runs on the offscreen platform, no display needed.
 
 #include <QString>
@@ -19,6 +20,7 @@ struct ScreenshotRequest {
     int row = -1;   // -1: as saved; -2: the entry row
     int width = 1366;
     int height = 768;
+    bool editor = false;
 };
 
 // Takes the screenshot options out of arguments; nullopt when --screenshot is not among them.

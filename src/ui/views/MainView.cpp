@@ -11,9 +11,9 @@
 #include "core/document/Document.h"
 #include "core/tables/ViewNavigation.h"
 #include "evaluation/ListRows.h"
+#include "ui/editors/RecordEditors.h"
 #include "ui/finish/FinishInput.h"
 #include "ui/mainwindow/MouseLock.h"
-#include "ui/dialogs/QuickEditDialog.h"
 
 namespace kestrelon::ui {
 
@@ -160,6 +160,6 @@ void MainView::noticeModeChange() {
     Q_EMIT modeChanged(m_shownMode);
 }
 
-int MainView::defaultEdit(int mode, int row) { return quickEditRecord(competition(), mode, row, m_operator, this); }
+int MainView::defaultEdit(int mode, int row) { return editRecord(m_document, m_operator, mode, row, this); }
 
 }  // namespace kestrelon::ui

@@ -11,7 +11,7 @@
 #include "ui/views/MainView.h"
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/mainwindow/MainWindowFeature.h"
-#include "ui/dialogs/QuickEditDialog.h"
+#include "ui/editors/RecordEditors.h"
 
 namespace kestrelon::ui {
 namespace {
@@ -44,7 +44,7 @@ void linkMainViewToFinishTiming(MainWindow& window) {
     QObject::connect(timing, &FinishTiming::finishRowChanged, view, &MainView::refresh);
     QObject::connect(timing, &FinishTiming::competitionEdited, view, &MainView::refresh);
     QObject::connect(timing, &FinishTiming::editRunnerRequested, view, [&window, view, timing](int bib) {
-        if (quickEditRunnerWithBib(window.competition(), bib, window.op(), &window) < 0) return;
+        if (editRunnerWithBib(window.document(), window.op(), bib, &window) < 0) return;
         timing->afterRunnerEdited();
         view->refresh();
     });

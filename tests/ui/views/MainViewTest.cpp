@@ -17,10 +17,10 @@
 #include "core/text/FixedText.h"
 #include "core/text/TimeText.h"
 #include "ui/dialogs/FilterDialog.h"
+#include "ui/editors/RecordDialog.h"
 #include "ui/finish/FinishInput.h"
 #include "ui/views/MainView.h"
 #include "ui/mainwindow/MouseLock.h"
-#include "ui/dialogs/QuickEditDialog.h"
 #include "support/RecordingOperator.h"
 
 using namespace kestrelon;
@@ -153,13 +153,15 @@ private Q_SLOTS:
     void ctrlEndThenEnterCreatesARecordOnTheEmptyRow() {
         addRunner("First", 1);
         addRunner("Second", 2);
+        c().addClub(*op)->id = 4;
         c().settings.filterClubId = 4;  // a new runner takes the filter's club
         key(Qt::Key_End, Qt::ControlModifier);
         QCOMPARE(view->currentRow(), 2);
-        whenDialogOpens<QuickEditDialog>([](QuickEditDialog& d) {
-            QCOMPARE(d.nameEdit()->text(), QStringLiteral("."));
-            d.nameEdit()->setText(QStringLiteral("Третий"));
-            d.bibEdit()->setValue(33);
+        whenDialogOpens<RecordDialog>([](RecordDialog& d) {
+            auto* name = qobject_cast<QLineEdit*>(d.fieldWidget("name"));
+            QCOMPARE(name->text(), QStringLiteral("."));
+            name->setText(QStringLiteral("Третий"));
+            qobject_cast<QLineEdit*>(d.fieldWidget("bib"))->setText(QStringLiteral("33"));
             d.accept();
         });
         key(Qt::Key_Return);

@@ -1,0 +1,136 @@
+// The competition information: title lines, date, venue and officials, event kind, relay,
+// time precision, and the per-user choice to open the last file at start-up.
+#include <cstring>
+
+#include "core/editing/FormFields.h"
+#include "core/editing/TableForms.h"
+#include "core/settings/SetupSettings.h"
+#include "core/tables/Competition.h"
+#include "core/text/MenuText.h"
+
+namespace kestrelon::forms {
+
+namespace {
+
+constexpr int kTextCaption = 20;      // "Информация о соревнованиях..."
+constexpr int kTextInspector = 55;    // "Инспектор"
+constexpr int kTextDate = 154;        // "Дата проведения"
+constexpr int kTextVenue = 155;       // "Место проведения"
+constexpr int kTextChiefJudge = 156;  // "Главный судья"
+constexpr int kTextSecretary = 157;   // "Главный секретарь"
+constexpr int kTextDeputy = 158;      // "Зам. гл.судьи по СТО"
+constexpr int kTextAutoLoad = 159;    // "Авточтение при запуске"
+constexpr int kTextEventKind = 160;  // "Вид соревнований", kinds 0..3 follow at 161..164
+constexpr int kTextRelay = 165;      // "Эстафетные"
+constexpr int kTextPadBib = 166;  // "Дополнять до 4-хзначн"
+constexpr int kTextPrecision = 167;  // "Точность времени", 1 s and 0.1 s follow at 168, 169
+constexpr int kTextLegs = 300;  // "Этапа"
+
+constexpr int kTitleLines = 10;
+constexpr int kTitleLineBytes = 79;
+constexpr int kDefaultRelayLegs = 3;
+
+std::string joinedTitle(const EventSettings& s) {
+    std::string title;
+    for (const auto& line : s.title) {
+        if (fieldText(line).empty()) continue;
+        if (!title.empty()) title += "\r\n";
+        title += fieldText(line);
+    }
+    return title;
+}
+
+// The lines of the text, empty ones dropped, into the ten title fields.
+void splitTitle(EventSettings& s, std::string_view text) {
+    std::memset(s.title, 0, sizeof s.title);
+    int line = 0;
+    std::string current;
+    auto flush = [&] {
+        if (!current.empty() && line < kTitleLines)
+            putText(s.title[line++], current, kTitleLineBytes);
+        current.clear();
+    };
+    for (const char ch : text) {
+        if (ch == '\n') {
+            flush();
+        } else if (ch != '\r') {
+            current += ch;
+        }
+    }
+    flush();
+}
+
+std::vector<FieldOption> eventKinds() {
+    std::vector<FieldOption> kinds;
+    for (int kind = 0; kind < 4; ++kind) kinds.push_back({text(kTextEventKind + 1 + kind), kind});
+    kinds.push_back(
+        {localText("Маркированная трасса без проколов", "Marked road without pins"), 4});
+    kinds.push_back({"ARDF", 5});
+    return kinds;
+}
+
+}  // namespace
+
+RecordForm eventForm(const Competition& c, const UserSettings* settings) {
+    const EventSettings& s = c.settings;
+    std::string caption(splitMenuText(text(kTextCaption)).label);
+    while (!caption.empty() && caption.back() == '.') caption.pop_back();
+    RecordForm form{EditTarget::Event, 0, caption, {}};
+    auto& f = form.fields;
+    f.push_back(textField("title", FieldKind::Lines,
+                          localText("Заголовок (до 10 строк)", "Title (up to 10 lines)"),
+                          kTitleLines * (kTitleLineBytes + 2), joinedTitle(s)));
+    f.back().hint = localText("Новая строка - Ctrl+Enter", "New line - Ctrl+Enter");
+    f.push_back(
+        textField("date", FieldKind::Text, text(kTextDate), sizeof s.date - 1, fieldText(s.date)));
+    f.push_back(textField("venue", FieldKind::Text, text(kTextVenue), sizeof s.venue - 1,
+                          fieldText(s.venue)));
+    f.push_back(textField("chiefJudge", FieldKind::Text, text(kTextChiefJudge),
+                          sizeof s.chiefJudge - 1, fieldText(s.chiefJudge)));
+    f.push_back(textField("chiefSecretary", FieldKind::Text, text(kTextSecretary),
+                          sizeof s.chiefSecretary - 1, fieldText(s.chiefSecretary)));
+    f.push_back(textField("deputyJudgeCourses", FieldKind::Text, text(kTextDeputy),
+                          sizeof s.deputyJudgeCourses - 1, fieldText(s.deputyJudgeCourses)));
+    f.push_back(textField("inspector", FieldKind::Text, text(kTextInspector),
+                          sizeof s.inspector - 1, fieldText(s.inspector)));
+    f.push_back(choiceField("eventKind", text(kTextEventKind), eventKinds(), s.eventKind));
+    f.push_back(checkField("relay", text(kTextRelay), s.relay != 0));
+    f.push_back(numberField("relayLegs", text(kTextLegs), 0, 10, s.relayLegs));
+    f.push_back(checkField("padBibToFour", text(kTextPadBib), s.padBibToFour != 0));
+    f.push_back(choiceField("timePrecision", text(kTextPrecision),
+                            {{text(kTextPrecision + 1), 0},
+                             {text(kTextPrecision + 2), 1},
+                             {localText("0.01 сек", "0.01 sec"), 2}},
+                            s.timePrecision));
+    if (settings)
+        f.push_back(checkField("autoLoad", text(kTextAutoLoad), autoLoadSetting(*settings)));
+    return form;
+}
+
+int writeEvent(Competition& c, const RecordForm& form, UserSettings* settings, Change& change) {
+    EventSettings& s = c.settings;
+    if (form.changed("title")) splitTitle(s, form.text("title"));
+    if (form.changed("date")) putText(s.date, form.text("date"));
+    if (form.changed("venue")) putText(s.venue, form.text("venue"));
+    if (form.changed("chiefJudge")) putText(s.chiefJudge, form.text("chiefJudge"));
+    if (form.changed("chiefSecretary")) putText(s.chiefSecretary, form.text("chiefSecretary"));
+    if (form.changed("deputyJudgeCourses"))
+        putText(s.deputyJudgeCourses, form.text("deputyJudgeCourses"));
+    if (form.changed("inspector")) putText(s.inspector, form.text("inspector"));
+    if (form.changed("eventKind"))
+        s.eventKind = static_cast<std::uint8_t>(form.number("eventKind"));
+    if (form.changed("relay")) s.relay = static_cast<std::uint8_t>(form.number("relay"));
+    // Written even when untouched: a 0 left in the field is stored as 3.
+    const auto legs = form.number("relayLegs");
+    s.relayLegs = static_cast<std::uint8_t>(legs == 0 ? kDefaultRelayLegs : legs);
+    if (form.changed("padBibToFour"))
+        s.padBibToFour = static_cast<std::uint8_t>(form.number("padBibToFour"));
+    if (form.changed("timePrecision"))
+        s.timePrecision = static_cast<std::uint8_t>(form.number("timePrecision"));
+    if (settings && form.field("autoLoad"))
+        setAutoLoadSetting(*settings, form.number("autoLoad") != 0);
+    change.touchSettings();
+    return 0;
+}
+
+}  // namespace kestrelon::forms
