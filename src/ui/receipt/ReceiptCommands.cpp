@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <vector>
 
 #include "core/document/Change.h"
 #include "core/document/Document.h"
@@ -72,14 +73,17 @@ void printSplitTimes(MainWindow& window) {
     memory.count = values.count;
     const int first = values.first > 0 ? values.first - 1 : currentReadout(window);
     bool changed = false;
+    std::vector<Receipt> receipts;
     const int end = withReceiptContext(window, [&](const ReceiptContext& context) {
         return forEachReceipt(context, {first, values.count}, [&](const PrintedReceipt& printed) {
             changed = changesRunners(printed.receipt, window.competition().settings) || changed;
-            printReceipt(printed.receipt, window.competition().settings, window.op());
+            receipts.push_back(printed.receipt);
         });
     });
     if (end > first) memory.nextFirst = end + 1;
     if (changed) commitRunners(window);
+    // One job: a PDF file gets every receipt, a roll printer one page each.
+    printReceipts(receipts, window.competition().settings, window.op());
 }
 
 void installReceiptCommands(MainWindow& window) {

@@ -24,7 +24,8 @@ double rollWidthMm(const QPrinter& printer) {
 
 }  // namespace
 
-bool printReceipt(const Receipt& receipt, const EventSettings& settings, Operator& op) {
+bool printReceipts(const std::vector<Receipt>& receipts, const EventSettings& settings, Operator& op) {
+    if (receipts.empty()) return true;
     QPrinter& printer = PrinterChoice::current().printer();
     const bool toPdf = printer.outputFormat() == QPrinter::PdfFormat;
     if (!toPdf && !printer.isValid()) {
@@ -39,7 +40,9 @@ bool printReceipt(const Receipt& receipt, const EventSettings& settings, Operato
     printer.setDocName(QStringLiteral("Receipt"));
     const QPageLayout kept = printer.pageLayout();
     const double roll = toPdf ? kReceiptPdfWidthMm : rollWidthMm(printer);
-    const bool painted = paintReceipts({{receipt, receiptLayout(settings, receipt.kind)}}, printer, roll > 0, roll);
+    std::vector<ReceiptSheet> sheets;
+    for (const Receipt& receipt : receipts) sheets.push_back({receipt, receiptLayout(settings, receipt.kind)});
+    const bool painted = paintReceipts(sheets, printer, roll > 0, roll);
     printer.setPageLayout(kept);
     if (!painted) {
         op.message(kCannotStartPrinting);
