@@ -75,16 +75,22 @@ QSizeF receiptPageSizeMm(const ReceiptSheet& sheet, double minWidthMm) {
     return {std::max(minWidthMm, widthMm), heightMm};
 }
 
-bool paintReceipts(const std::vector<ReceiptSheet>& sheets, QPagedPaintDevice& device, bool fitPages,
-                   double fitWidthMm) {
+bool paintReceipts(const std::vector<ReceiptSheet>& sheets, QPagedPaintDevice& device, ReceiptPageFit fit,
+                   double widthMm) {
     if (sheets.empty()) return true;
+    const auto fitPage = [&](const ReceiptSheet& sheet) {
+        if (fit == ReceiptPageFit::DevicePage) return;
+        QSizeF size = receiptPageSizeMm(sheet, widthMm);
+        if (fit == ReceiptPageFit::RollWidth) size.setWidth(widthMm);
+        device.setPageLayout(pageLayoutOf(size));
+    };
     // The first page's size must be set before painting starts, the next ones before newPage().
-    if (fitPages) device.setPageLayout(pageLayoutOf(receiptPageSizeMm(sheets.front(), fitWidthMm)));
+    fitPage(sheets.front());
     QPainter painter;
     if (!painter.begin(&device)) return false;
     for (std::size_t i = 0; i < sheets.size(); ++i) {
         if (i > 0) {
-            if (fitPages) device.setPageLayout(pageLayoutOf(receiptPageSizeMm(sheets[i], fitWidthMm)));
+            fitPage(sheets[i]);
             if (!device.newPage()) return false;
         }
         paintSheet(painter, sheets[i], device.logicalDpiX(), device.logicalDpiY());
@@ -105,7 +111,7 @@ bool writeReceiptsPdf(const std::vector<ReceiptSheet>& sheets, const std::string
     writer.setResolution(kPdfResolution);
     writer.setTitle(QStringLiteral("Receipt"));
     writer.setCreator(QStringLiteral("Kestrelon"));
-    if (!paintReceipts(sheets, writer, true, kReceiptPdfWidthMm)) {
+    if (!paintReceipts(sheets, writer, ReceiptPageFit::AtLeastWidth, kReceiptPdfWidthMm)) {
         error = "cannot paint on " + path;
         return false;
     }

@@ -23,11 +23,16 @@ struct ReceiptSheet {
 // not fit), as long as its non-empty lines plus a bottom margin.
 QSizeF receiptPageSizeMm(const ReceiptSheet& sheet, double minWidthMm);
 
-// Each sheet on its own page. fitPages: every page gets the size of its receipt at least
-// fitWidthMm wide (a roll or a PDF file); otherwise the device's page stays. false when the
-// device cannot be painted on.
-bool paintReceipts(const std::vector<ReceiptSheet>& sheets, QPagedPaintDevice& device, bool fitPages,
-                   double fitWidthMm);
+// How the pages of receipts are sized.
+enum class ReceiptPageFit {
+    DevicePage,   // the device's page stays (sheet printers)
+    RollWidth,    // widthMm wide, as long as the lines (roll printers: the paper is that wide)
+    AtLeastWidth  // at least widthMm, wider when a line needs it, as long as the lines (PDF)
+};
+
+// Each sheet on its own page. false when the device cannot be painted on.
+bool paintReceipts(const std::vector<ReceiptSheet>& sheets, QPagedPaintDevice& device, ReceiptPageFit fit,
+                   double widthMm);
 
 // Roll printers are at most this wide; their pages follow the lines.
 inline constexpr double kRollPaperMaxWidthMm = 90;

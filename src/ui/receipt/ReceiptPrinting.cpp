@@ -39,10 +39,13 @@ bool printReceipts(const std::vector<Receipt>& receipts, const EventSettings& se
     }
     printer.setDocName(QStringLiteral("Receipt"));
     const QPageLayout kept = printer.pageLayout();
-    const double roll = toPdf ? kReceiptPdfWidthMm : rollWidthMm(printer);
+    const double roll = rollWidthMm(printer);
+    const ReceiptPageFit fit = toPdf    ? ReceiptPageFit::AtLeastWidth
+                               : roll > 0 ? ReceiptPageFit::RollWidth
+                                          : ReceiptPageFit::DevicePage;
     std::vector<ReceiptSheet> sheets;
     for (const Receipt& receipt : receipts) sheets.push_back({receipt, receiptLayout(settings, receipt.kind)});
-    const bool painted = paintReceipts(sheets, printer, roll > 0, roll);
+    const bool painted = paintReceipts(sheets, printer, fit, toPdf ? kReceiptPdfWidthMm : roll);
     printer.setPageLayout(kept);
     if (!painted) {
         op.message(kCannotStartPrinting);
