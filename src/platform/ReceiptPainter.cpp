@@ -25,7 +25,9 @@ constexpr int kPdfResolution = 600;
 // Font metrics for measuring line widths before a device exists.
 constexpr int kMeasureDpi = 600;
 
-int toDevice(double mm, int dotsPerInch) { return static_cast<int>(mm * dotsPerInch / kMmPerInch); }
+int toDevice(double mm, int dotsPerInch) {
+    return static_cast<int>(mm * dotsPerInch / kMmPerInch);
+}
 
 QFont receiptFont(double pointSize, int dpiY) {
     QFont font(QString::fromLatin1(kListFontFamily));
@@ -37,7 +39,9 @@ QFont receiptFont(double pointSize, int dpiY) {
     return font;
 }
 
-QString lineText(const std::string& cp1251) { return QString::fromStdString(cp1251ToUtf8(cp1251)); }
+QString lineText(const std::string& cp1251) {
+    return QString::fromStdString(cp1251ToUtf8(cp1251));
+}
 
 int nonEmptyLines(const Receipt& receipt) {
     return static_cast<int>(std::count_if(receipt.lines.begin(), receipt.lines.end(),
@@ -69,14 +73,17 @@ void paintSheet(QPainter& painter, const ReceiptSheet& sheet, int dpiX, int dpiY
 QSizeF receiptPageSizeMm(const ReceiptSheet& sheet, double minWidthMm) {
     const QFontMetricsF metrics(receiptFont(sheet.layout.pointSize, kMeasureDpi));
     double widest = 0;
-    for (const std::string& line : sheet.receipt.lines) widest = std::max(widest, metrics.horizontalAdvance(lineText(line)));
-    const double widthMm = sheet.layout.indentMm + widest * kMmPerInch / kMeasureDpi + kRightMarginMm;
-    const double heightMm = sheet.layout.firstLineMm + nonEmptyLines(sheet.receipt) * sheet.layout.stepMm + kBottomMarginMm;
+    for (const std::string& line : sheet.receipt.lines)
+        widest = std::max(widest, metrics.horizontalAdvance(lineText(line)));
+    const double widthMm =
+        sheet.layout.indentMm + widest * kMmPerInch / kMeasureDpi + kRightMarginMm;
+    const double heightMm = sheet.layout.firstLineMm +
+                            nonEmptyLines(sheet.receipt) * sheet.layout.stepMm + kBottomMarginMm;
     return {std::max(minWidthMm, widthMm), heightMm};
 }
 
-bool paintReceipts(const std::vector<ReceiptSheet>& sheets, QPagedPaintDevice& device, ReceiptPageFit fit,
-                   double widthMm) {
+bool paintReceipts(const std::vector<ReceiptSheet>& sheets, QPagedPaintDevice& device,
+                   ReceiptPageFit fit, double widthMm) {
     if (sheets.empty()) return true;
     const auto fitPage = [&](const ReceiptSheet& sheet) {
         if (fit == ReceiptPageFit::DevicePage) return;
@@ -98,7 +105,8 @@ bool paintReceipts(const std::vector<ReceiptSheet>& sheets, QPagedPaintDevice& d
     return painter.end();
 }
 
-bool writeReceiptsPdf(const std::vector<ReceiptSheet>& sheets, const std::string& path, std::string& error) {
+bool writeReceiptsPdf(const std::vector<ReceiptSheet>& sheets, const std::string& path,
+                      std::string& error) {
     const QString file = QString::fromStdString(path);
     {
         QFile probe(file);

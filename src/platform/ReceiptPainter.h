@@ -31,8 +31,8 @@ enum class ReceiptPageFit {
 };
 
 // Each sheet on its own page. false when the device cannot be painted on.
-bool paintReceipts(const std::vector<ReceiptSheet>& sheets, QPagedPaintDevice& device, ReceiptPageFit fit,
-                   double widthMm);
+bool paintReceipts(const std::vector<ReceiptSheet>& sheets, QPagedPaintDevice& device,
+                   ReceiptPageFit fit, double widthMm);
 
 // Roll printers are at most this wide; their pages follow the lines.
 inline constexpr double kRollPaperMaxWidthMm = 90;
@@ -40,6 +40,7 @@ inline constexpr double kRollPaperMaxWidthMm = 90;
 inline constexpr double kReceiptPdfWidthMm = 80;
 
 // A PDF file with one page per receipt. Needs a QGuiApplication. error: why it failed.
-bool writeReceiptsPdf(const std::vector<ReceiptSheet>& sheets, const std::string& path, std::string& error);
+bool writeReceiptsPdf(const std::vector<ReceiptSheet>& sheets, const std::string& path,
+                      std::string& error);
 
 }  // namespace kestrelon

@@ -24,9 +24,13 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-std::string cli(const std::string& args) { return std::string(KESTRELON_CLI) + " receipt " + args + " 2>/dev/null"; }
+std::string cli(const std::string& args) {
+    return std::string(KESTRELON_CLI) + " receipt " + args + " 2>/dev/null";
+}
 
-bool haveTool(const char* name) { return runProcess(std::string("command -v ") + name + " >/dev/null").status == 0; }
+bool haveTool(const char* name) {
+    return runProcess(std::string("command -v ") + name + " >/dev/null").status == 0;
+}
 
 // Non-empty lines with runs of blanks made one: pdftotext spaces columns its own way.
 Lines words(const std::string& text) {
@@ -44,7 +48,8 @@ Lines words(const std::string& text) {
 class ReceiptCli : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_folder = std::filesystem::temp_directory_path() / ("kestrelon-receipt-cli-" + std::to_string(::getpid()));
+        m_folder = std::filesystem::temp_directory_path() /
+                   ("kestrelon-receipt-cli-" + std::to_string(::getpid()));
         std::filesystem::create_directories(m_folder);
     }
     void TearDown() override { std::filesystem::remove_all(m_folder); }
@@ -119,7 +124,8 @@ TEST_F(ReceiptCli, TextLinesOfARunnerAndOfACardWithoutRunner) {
 }
 
 TEST_F(ReceiptCli, PdfAtEveryScaleHoldsTheLinesOnOnePageAsLongAsTheLines) {
-    if (!haveTool("pdfinfo") || !haveTool("pdftotext")) GTEST_SKIP() << "poppler-utils missing (scripts/setup-deps.sh)";
+    if (!haveTool("pdfinfo") || !haveTool("pdftotext"))
+        GTEST_SKIP() << "poppler-utils missing (scripts/setup-deps.sh)";
     const double stepMm[] = {6, 5, 4};
     for (int scale = 0; scale < 3; ++scale) {
         SCOPED_TRACE("scale " + std::to_string(scale));

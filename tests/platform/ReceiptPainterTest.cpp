@@ -20,7 +20,8 @@ QGuiApplication& app() {
     static int argc = 1;
     static char name[] = "platform_tests";
     static char* argv[] = {name, nullptr};
-    static auto* application = QGuiApplication::instance() ? nullptr : new QGuiApplication(argc, argv);
+    static auto* application =
+        QGuiApplication::instance() ? nullptr : new QGuiApplication(argc, argv);
     (void)application;
     return *qobject_cast<QGuiApplication*>(QGuiApplication::instance());
 }
@@ -28,14 +29,18 @@ QGuiApplication& app() {
 // Page sizes in millimetres, from pdfinfo.
 std::vector<QSizeF> pageSizesMm(const QString& pdf) {
     QProcess info;
-    info.start(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
-                                           QStringLiteral("99"), pdf});
+    info.start(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"),
+                                           QStringLiteral("-l"), QStringLiteral("99"), pdf});
     info.waitForFinished();
     std::vector<QSizeF> sizes;
-    for (const QString& line : QString::fromUtf8(info.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+    for (const QString& line :
+         QString::fromUtf8(info.readAllStandardOutput()).split(QLatin1Char('\n'))) {
         const QRegularExpressionMatch m =
-            QRegularExpression(QStringLiteral("^Page +\\d+ size: +([\\d.]+) x ([\\d.]+) pts")).match(line);
-        if (m.hasMatch()) sizes.emplace_back(m.captured(1).toDouble() / 72 * 25.4, m.captured(2).toDouble() / 72 * 25.4);
+            QRegularExpression(QStringLiteral("^Page +\\d+ size: +([\\d.]+) x ([\\d.]+) pts"))
+                .match(line);
+        if (m.hasMatch())
+            sizes.emplace_back(m.captured(1).toDouble() / 72 * 25.4,
+                               m.captured(2).toDouble() / 72 * 25.4);
     }
     return sizes;
 }
@@ -52,7 +57,8 @@ class ReceiptPainterTest : public ::testing::Test {
 protected:
     void SetUp() override {
         app();
-        if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty()) GTEST_SKIP() << "poppler-utils missing";
+        if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
+            GTEST_SKIP() << "poppler-utils missing";
     }
     std::vector<QSizeF> paint(ReceiptPageFit fit, double widthMm) {
         const QString path = m_dir.filePath(QStringLiteral("r.pdf"));
@@ -63,7 +69,8 @@ protected:
             settings.receiptScale = 2;
             const Receipt splits = receiptOf(ReceiptKind::Standard, {"one", "", "two", "three"});
             const Receipt bib = receiptOf(ReceiptKind::Bib, {"N 2101", "-----", "  40\""});
-            EXPECT_TRUE(paintReceipts({{splits, receiptLayout(settings, splits.kind)}, {bib, receiptLayout(settings, bib.kind)}},
+            EXPECT_TRUE(paintReceipts({{splits, receiptLayout(settings, splits.kind)},
+                                       {bib, receiptLayout(settings, bib.kind)}},
                                       writer, fit, widthMm));
         }
         return pageSizesMm(path);
@@ -76,7 +83,7 @@ TEST_F(ReceiptPainterTest, RollPagesFollowTheLinesAtThePaperWidth) {
     ASSERT_EQ(sizes.size(), 2u);
     EXPECT_NEAR(sizes[0].width(), 58, 0.5);
     EXPECT_NEAR(sizes[0].height(), 20 + 3 * 4 + 10, 0.5);  // the empty line takes no room
-    EXPECT_NEAR(sizes[1].width(), 58, 0.5);                 // the 72 pt slip is cut by the paper
+    EXPECT_NEAR(sizes[1].width(), 58, 0.5);                // the 72 pt slip is cut by the paper
     EXPECT_NEAR(sizes[1].height(), 20 + 3 * 25 + 10, 0.5);
 }
 

@@ -31,7 +31,8 @@ namespace kestrelon::cli {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: kestrelon-cli receipt FILE --card N [--pdf OUT | --text] [--lang ru|en] [--adventure 0|1] [--data DIR]\n";
+    "usage: kestrelon-cli receipt FILE --card N [--pdf OUT | --text] [--lang ru|en] [--adventure "
+    "0|1] [--data DIR]\n";
 
 struct ReceiptArgs {
     std::string path;
@@ -81,8 +82,10 @@ std::optional<ReceiptArgs> parseArgs(std::vector<std::string> args) {
     // --text is a switch; the other options take a value.
     std::erase_if(args, [&](const std::string& word) { return word == "--text" && (text = true); });
     ReceiptArgs parsed;
-    const auto file = parseFileWithOptions(
-        args, [&](const std::string& name, const std::string& value) { return takeOption(parsed, name, value); });
+    const auto file =
+        parseFileWithOptions(args, [&](const std::string& name, const std::string& value) {
+            return takeOption(parsed, name, value);
+        });
     if (!file || parsed.card == 0 || (text && parsed.pdf)) return std::nullopt;
     parsed.path = *file;
     return parsed;
@@ -92,12 +95,14 @@ std::optional<ReceiptArgs> parseArgs(std::vector<std::string> args) {
 const ReadoutRecord* lastReadoutOf(const Competition& competition, std::uint32_t card) {
     const ReadoutRecord* found = nullptr;
     for (int slot = 0; slot < competition.readouts.count(); ++slot) {
-        if (static_cast<std::uint32_t>(competition.readouts[slot].cardNumber) == card) found = &competition.readouts[slot];
+        if (static_cast<std::uint32_t>(competition.readouts[slot].cardNumber) == card)
+            found = &competition.readouts[slot];
     }
     return found;
 }
 
-bool writePdfReceipt(const Receipt& receipt, const EventSettings& settings, const std::string& path) {
+bool writePdfReceipt(const Receipt& receipt, const EventSettings& settings,
+                     const std::string& path) {
     // Drawn with Qt Gui on the offscreen platform: no display is needed.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     std::unique_ptr<QGuiApplication> app;
@@ -139,9 +144,11 @@ int runReceipt(const std::vector<std::string>& args) {
     MemorySettings userSettings;
     FolderPointsTables tables(dataFolderFor(parsed->data));
     const BonusLegs legs;
-    const ReceiptContext context{{*competition, op, sound, userSettings}, legs, tables, parsed->adventure};
+    const ReceiptContext context{
+        {*competition, op, sound, userSettings}, legs, tables, parsed->adventure};
     RunnerRecord* runner = runnerByCard(*competition, parsed->card);
-    const Receipt receipt = runner ? buildReceipt(context, *runner, *readout) : buildNoRunnerReceipt(*competition, *readout);
+    const Receipt receipt = runner ? buildReceipt(context, *runner, *readout)
+                                   : buildNoRunnerReceipt(*competition, *readout);
     if (!receipt.built) return 1;  // the missing category or course is on standard error
     if (parsed->pdf) return writePdfReceipt(receipt, competition->settings, *parsed->pdf) ? 0 : 1;
     for (const std::string& line : receipt.lines) {
@@ -151,7 +158,8 @@ int runReceipt(const std::vector<std::string>& args) {
 }
 
 const CliRegistration registration{{"receipt", "receipt FILE --card N [--pdf OUT | --text]",
-                                    "print the split-time receipt of a read card as text or PDF", runReceipt}};
+                                    "print the split-time receipt of a read card as text or PDF",
+                                    runReceipt}};
 
 }  // namespace
 }  // namespace kestrelon::cli

@@ -11,20 +11,26 @@ namespace {
 
 using receipt::line;
 
-void addRunnerLines(std::vector<std::string>& lines, const Competition& competition, const RunnerRecord& runner) {
+void addRunnerLines(std::vector<std::string>& lines, const Competition& competition,
+                    const RunnerRecord& runner) {
     const CategoryRecord* category = competition.findCategory(runner.categoryId);
-    lines.push_back(line("Группа: %s", category ? std::string(fieldText(category->name)).c_str() : ""));
+    lines.push_back(
+        line("Группа: %s", category ? std::string(fieldText(category->name)).c_str() : ""));
     if (const ClubRecord* club = competition.findClub(runner.clubId)) {
-        lines.push_back(line("№ %d, Коллектив: %s", runner.bib, std::string(fieldText(club->name)).c_str()));
+        lines.push_back(
+            line("№ %d, Коллектив: %s", runner.bib, std::string(fieldText(club->name)).c_str()));
     }
 }
 
-void addStationLines(std::vector<std::string>& lines, const EventSettings& settings, const ReadoutRecord& readout) {
+void addStationLines(std::vector<std::string>& lines, const EventSettings& settings,
+                     const ReadoutRecord& readout) {
     if (readout.startTime != 0) {
-        lines.push_back(line("Стартовая станция: %s", receipt::timeText(settings, readout.startTime).c_str()));
+        lines.push_back(
+            line("Стартовая станция: %s", receipt::timeText(settings, readout.startTime).c_str()));
     }
     if (readout.finishTime != 0) {
-        lines.push_back(line("Финишная  станция: %s", receipt::timeText(settings, readout.finishTime).c_str()));
+        lines.push_back(
+            line("Финишная  станция: %s", receipt::timeText(settings, readout.finishTime).c_str()));
     }
 }
 
@@ -35,7 +41,8 @@ std::uint32_t addPunchLines(std::vector<std::string>& lines, const EventSettings
     std::uint32_t previous = 0;
     for (int i = 0; i < count; ++i) {
         const Punch& punch = readout.punches[i];
-        lines.push_back(line("%3d (%3d) %-8s %-8s", i + 1, punch.code, receipt::timeText(settings, punch.time).c_str(),
+        lines.push_back(line("%3d (%3d) %-8s %-8s", i + 1, punch.code,
+                             receipt::timeText(settings, punch.time).c_str(),
                              receipt::timeText(settings, punch.time - previous).c_str()));
         previous = punch.time;
     }
@@ -44,8 +51,8 @@ std::uint32_t addPunchLines(std::vector<std::string>& lines, const EventSettings
 
 }  // namespace
 
-Receipt punchListReceipt(const Competition& competition, RunnerRecord* runner, const CourseRecord* course,
-                         const ReadoutRecord& readout) {
+Receipt punchListReceipt(const Competition& competition, RunnerRecord* runner,
+                         const CourseRecord* course, const ReadoutRecord& readout) {
     const EventSettings& settings = competition.settings;
     Receipt receipt;
     receipt.kind = ReceiptKind::PunchList;
@@ -69,10 +76,12 @@ Receipt punchListReceipt(const Competition& competition, RunnerRecord* runner, c
         lines.push_back(line(runner->status != 0 ? "Отметка ПЛОХАЯ!" : "Отметка OK!"));
     }
     if (runner && runner->finishTime != 0) {
-        lines.push_back(line("Финиш:    %-8s %-8s", receipt::timeText(settings, runner->finishTime).c_str(),
+        lines.push_back(line("Финиш:    %-8s %-8s",
+                             receipt::timeText(settings, runner->finishTime).c_str(),
                              receipt::timeText(settings, runner->finishTime - lastPunch).c_str()));
         if (runner->result != 0) {
-            lines.push_back(line("Результат:%-8s", receipt::timeText(settings, runner->result).c_str()));
+            lines.push_back(
+                line("Результат:%-8s", receipt::timeText(settings, runner->result).c_str()));
         }
     }
     if (runner && course && receipt::overTimeLimit(settings, *runner, *course)) {

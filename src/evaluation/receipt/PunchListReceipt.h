@@ -12,7 +12,7 @@ class Competition;
 // With a runner: the runner's lines, the verdict from the runner's status (unchecked in mode
 // 0), the finish and result. Over the course's time limit (with the switch on) the runner's
 // status becomes 2 and runnerChanged is set. runner nullptr: the card-without-runner form.
-Receipt punchListReceipt(const Competition& competition, RunnerRecord* runner, const CourseRecord* course,
-                         const ReadoutRecord& readout);
+Receipt punchListReceipt(const Competition& competition, RunnerRecord* runner,
+                         const CourseRecord* course, const ReadoutRecord& readout);
 
 }  // namespace kestrelon

@@ -22,7 +22,8 @@ bool selectsCourse(int checkMode) {
 }
 
 // The course the receipt reads the card against; a miss is reported.
-const CourseRecord* receiptCourse(const ReceiptContext& context, RunnerRecord& runner, const ReadoutRecord& readout) {
+const CourseRecord* receiptCourse(const ReceiptContext& context, RunnerRecord& runner,
+                                  const ReadoutRecord& readout) {
     Competition& competition = context.check.competition;
     const int mode = competition.settings.checkMode;
     if (selectsCourse(mode)) {
@@ -30,7 +31,8 @@ const CourseRecord* receiptCourse(const ReceiptContext& context, RunnerRecord& r
         if (!course) reportNoSuchCourse(context.check.op);
         return course;
     }
-    if (mode == static_cast<int>(CheckMode::CourseByBib)) return courseNamedAsBib(competition, runner.bib, &context.check.op);
+    if (mode == static_cast<int>(CheckMode::CourseByBib))
+        return courseNamedAsBib(competition, runner.bib, &context.check.op);
     return categoryCourse(competition, runner, &context.check.op);
 }
 
@@ -40,7 +42,8 @@ Receipt notBuilt(ReceiptKind kind) {
     return receipt;
 }
 
-Receipt buildScoreReceipt(const ReceiptContext& context, RunnerRecord& runner, const ReadoutRecord& readout) {
+Receipt buildScoreReceipt(const ReceiptContext& context, RunnerRecord& runner,
+                          const ReadoutRecord& readout) {
     Competition& competition = context.check.competition;
     const ScoreRun run = computeScores(competition, context.legs, context.tables);
     if (run.missingTableCode) context.check.op.message(run.message());
@@ -49,7 +52,8 @@ Receipt buildScoreReceipt(const ReceiptContext& context, RunnerRecord& runner, c
 
 }  // namespace
 
-Receipt buildReceipt(const ReceiptContext& context, RunnerRecord& runner, const ReadoutRecord& readout) {
+Receipt buildReceipt(const ReceiptContext& context, RunnerRecord& runner,
+                     const ReadoutRecord& readout) {
     Competition& competition = context.check.competition;
     const int mode = competition.settings.checkMode;
     const ReceiptKind kind = receiptKindFor(mode, context.adventureMode);
@@ -83,7 +87,8 @@ int forEachReceipt(const ReceiptContext& context, ReceiptRange range,
     int slot = std::max(range.first, 0);
     for (; slot < last; ++slot) {
         const ReadoutRecord& readout = competition.readouts[slot];
-        RunnerRecord* runner = runnerByCard(competition, static_cast<std::uint32_t>(readout.cardNumber));
+        RunnerRecord* runner =
+            runnerByCard(competition, static_cast<std::uint32_t>(readout.cardNumber));
         if (runner) {
             const Receipt receipt = buildReceipt(context, *runner, readout);
             if (receipt.built) print({slot, runner, receipt});

@@ -5,7 +5,8 @@
 //
 //   ReceiptContext context{checkContext, legs, tables, adventureMode};
 //   Receipt r = buildReceipt(context, runner, readout);   // at readout, after the refresh
-//   if (r.built) print(r);                                // then commit the runner if r.runnerChanged
+//   if (r.built) print(r);                                // then commit the runner if
+//   r.runnerChanged
 
 #include <functional>
 
@@ -18,15 +19,16 @@ namespace kestrelon {
 
 struct ReceiptContext {
     CheckContext check;
-    const BonusLegs& legs;          // for the score computation
-    PointsTableSource& tables;      // points tables of score events
-    bool adventureMode = false;     // see receiptKindFor
+    const BonusLegs& legs;       // for the score computation
+    PointsTableSource& tables;   // points tables of score events
+    bool adventureMode = false;  // see receiptKindFor
 };
 
 // The receipt of a runner's readout. A missing category or course is reported through the
 // operator and gives a receipt that is not built. The course selection of modes 5 and 6 and the
 // points of score events are run first and stay in the competition (as at readout).
-Receipt buildReceipt(const ReceiptContext& context, RunnerRecord& runner, const ReadoutRecord& readout);
+Receipt buildReceipt(const ReceiptContext& context, RunnerRecord& runner,
+                     const ReadoutRecord& readout);
 
 // The punch list of a card that no runner carries.
 Receipt buildNoRunnerReceipt(const Competition& competition, const ReadoutRecord& readout);

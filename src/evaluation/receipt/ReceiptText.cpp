@@ -1,8 +1,8 @@
 #include "evaluation/receipt/ReceiptText.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
-#include <algorithm>
 
 #include "core/tables/Competition.h"
 #include "core/text/Cp1251.h"
@@ -20,7 +20,8 @@ std::string line(const char* utf8Pattern, ...) {
     const int length = std::vsnprintf(buffer, sizeof buffer, pattern.c_str(), args);
     va_end(args);
     if (length < 0) return {};
-    return std::string(buffer, std::min<std::size_t>(static_cast<std::size_t>(length), sizeof buffer - 1));
+    return std::string(buffer,
+                       std::min<std::size_t>(static_cast<std::size_t>(length), sizeof buffer - 1));
 }
 
 const char* localPattern(const char* russianUtf8, const char* english) {
@@ -63,11 +64,15 @@ std::uint32_t previousLegFinish(const Competition& competition, const RunnerReco
     return 0;
 }
 
-bool overTimeLimit(const EventSettings& settings, const RunnerRecord& runner, const CourseRecord& course) {
+bool overTimeLimit(const EventSettings& settings, const RunnerRecord& runner,
+                   const CourseRecord& course) {
     if (!settings.dsqOverTimeLimit || runner.result >= kDayLength) return false;
-    return static_cast<long long>(runner.result) > static_cast<long long>(course.timeLimitMin) * 6000;
+    return static_cast<long long>(runner.result) >
+           static_cast<long long>(course.timeLimitMin) * 6000;
 }
 
-std::string overTimeLimitLine() { return utf8ToCp1251("ПРЕВЫШЕНИЕ КОНТРОЛЬНОГО ВРЕМЕНИ!"); }
+std::string overTimeLimitLine() {
+    return utf8ToCp1251("ПРЕВЫШЕНИЕ КОНТРОЛЬНОГО ВРЕМЕНИ!");
+}
 
 }  // namespace kestrelon::receipt

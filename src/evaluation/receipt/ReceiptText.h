@@ -36,7 +36,8 @@ std::uint32_t previousLegFinish(const Competition& competition, const RunnerReco
 
 // The time-limit switch is on and the result is over the course's limit (a result of a day or
 // more is the sort value of a status, not a time).
-bool overTimeLimit(const EventSettings& settings, const RunnerRecord& runner, const CourseRecord& course);
+bool overTimeLimit(const EventSettings& settings, const RunnerRecord& runner,
+                   const CourseRecord& course);
 
 // "ПРЕВЫШЕНИЕ КОНТРОЛЬНОГО ВРЕМЕНИ!"
 std::string overTimeLimitLine();

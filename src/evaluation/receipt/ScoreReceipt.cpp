@@ -13,7 +13,9 @@ namespace {
 
 using receipt::line;
 
-bool located(const ControlPointRecord& control) { return control.x != 0 || control.y != 0; }
+bool located(const ControlPointRecord& control) {
+    return control.x != 0 || control.y != 0;
+}
 
 // The legs between located controls: the last located one, where the runner was then, and the
 // distance so far.
@@ -27,7 +29,10 @@ struct LegTrack {
 class ScoreBuilder {
 public:
     ScoreBuilder(const Competition& competition, RunnerRecord& runner, const ReadoutRecord& readout)
-        : m_competition(competition), m_settings(competition.settings), m_runner(runner), m_readout(readout) {}
+        : m_competition(competition),
+          m_settings(competition.settings),
+          m_runner(runner),
+          m_readout(readout) {}
 
     Receipt build(const CourseRecord* course) {
         Receipt receipt;
@@ -41,7 +46,8 @@ public:
         if (m_settings.checkMode == 0) {
             m_lines->push_back(line("Отметка не проверялась !"));
         } else {
-            m_lines->push_back(line(m_runner.status != 0 ? "Отметка ПЛОХАЯ, недобор!" : "Отметка OK!"));
+            m_lines->push_back(
+                line(m_runner.status != 0 ? "Отметка ПЛОХАЯ, недобор!" : "Отметка OK!"));
         }
         if (m_runner.finishTime != 0) addFinish(lastPunch);
         if (course && receipt::overTimeLimit(m_settings, m_runner, *course)) {
@@ -63,9 +69,11 @@ private:
         m_lines->emplace_back(fieldText(m_settings.date));
         m_lines->emplace_back(fieldText(m_runner.name));
         const CategoryRecord* category = m_competition.findCategory(m_runner.categoryId);
-        m_lines->push_back(line("Группа: %s", category ? std::string(fieldText(category->name)).c_str() : ""));
+        m_lines->push_back(
+            line("Группа: %s", category ? std::string(fieldText(category->name)).c_str() : ""));
         if (const ClubRecord* club = m_competition.findClub(m_runner.clubId)) {
-            m_lines->push_back(line("№ %d, Коллектив: %s", m_runner.bib, std::string(fieldText(club->name)).c_str()));
+            m_lines->push_back(line("№ %d, Коллектив: %s", m_runner.bib,
+                                    std::string(fieldText(club->name)).c_str()));
         }
         m_reference = m_runner.startTime;
         if (const std::uint32_t previousLeg = receipt::previousLegFinish(m_competition, m_runner)) {
@@ -83,8 +91,9 @@ private:
         const int count = std::clamp(m_readout.punchCount, 0, kReadoutMaxPunches);
         for (int i = 0; i < count; ++i) {
             const Punch& punch = m_readout.punches[i];
-            std::string text = line("%2d(%3d) %-8s %-8s", i + 1, punch.code, clockText(punch.time).c_str(),
-                                    time(punch.time - previous).c_str());
+            std::string text =
+                line("%2d(%3d) %-8s %-8s", i + 1, punch.code, clockText(punch.time).c_str(),
+                     time(punch.time - previous).c_str());
             if (const auto pace = legPace(m_competition.controlPoints[punch.code], punch.time)) {
                 text += line(" %02d:%02d/км", *pace / 60, *pace % 60);
             }
@@ -102,7 +111,9 @@ private:
         m_track.totalMetres += metres;
         std::optional<int> pace;
         if (metres != 0 && punchTime != m_track.time) {
-            pace = static_cast<int>(static_cast<double>(static_cast<std::int32_t>(punchTime - m_track.time)) * 10 / metres);
+            pace = static_cast<int>(
+                static_cast<double>(static_cast<std::int32_t>(punchTime - m_track.time)) * 10 /
+                metres);
         }
         m_track.x = control.x;
         m_track.y = control.y;
@@ -114,9 +125,11 @@ private:
         m_lines->push_back(line("Финиш:  %-8s %-8s", clockText(m_runner.finishTime).c_str(),
                                 time(m_runner.finishTime - lastPunch).c_str()));
         if (m_track.totalMetres != 0) {
-            const auto running = static_cast<std::int32_t>(m_runner.finishTime - m_runner.startTime);
+            const auto running =
+                static_cast<std::int32_t>(m_runner.finishTime - m_runner.startTime);
             const int pace = static_cast<int>(running * 10.0 / m_track.totalMetres);
-            m_lines->push_back(line("Всего:%5.2f м,скорость %02d:%02d/км", m_track.totalMetres, pace / 60, pace % 60));
+            m_lines->push_back(line("Всего:%5.2f м,скорость %02d:%02d/км", m_track.totalMetres,
+                                    pace / 60, pace % 60));
         }
         const int points = static_cast<int>(m_runner.scorePoints);
         const int penalty = static_cast<int>(m_runner.penaltyPoints);
@@ -139,8 +152,8 @@ private:
 
 }  // namespace
 
-Receipt scoreReceipt(const Competition& competition, RunnerRecord& runner, const CourseRecord* course,
-                     const ReadoutRecord& readout) {
+Receipt scoreReceipt(const Competition& competition, RunnerRecord& runner,
+                     const CourseRecord* course, const ReadoutRecord& readout) {
     return ScoreBuilder(competition, runner, readout).build(course);
 }
 

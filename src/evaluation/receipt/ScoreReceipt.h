@@ -11,7 +11,7 @@ class Competition;
 
 // course: for the time limit (nullptr: none). Over the limit (with the switch on) the runner's
 // status becomes 2 and runnerChanged is set.
-Receipt scoreReceipt(const Competition& competition, RunnerRecord& runner, const CourseRecord* course,
-                     const ReadoutRecord& readout);
+Receipt scoreReceipt(const Competition& competition, RunnerRecord& runner,
+                     const CourseRecord* course, const ReadoutRecord& readout);
 
 }  // namespace kestrelon

@@ -1,7 +1,7 @@
 #include "evaluation/receipt/StandardReceipt.h"
 
-#include "core/tables/Competition.h"
 #include <algorithm>
+#include "core/tables/Competition.h"
 
 #include "core/text/FixedText.h"
 #include "core/text/LocalText.h"
@@ -18,14 +18,18 @@ constexpr int kMaxControls = 200;
 
 // Seconds per kilometre from hundredths over metres.
 int pacePerKm(std::uint32_t hundredths, int metres) {
-    return static_cast<int>(static_cast<std::uint64_t>(hundredths) * 10 / static_cast<std::uint32_t>(metres));
+    return static_cast<int>(static_cast<std::uint64_t>(hundredths) * 10 /
+                            static_cast<std::uint32_t>(metres));
 }
 
 class StandardBuilder {
 public:
-    StandardBuilder(const Competition& competition, const RunnerRecord& runner, const ReadoutRecord& readout,
-                    const CourseRecord& course)
-        : m_settings(competition.settings), m_competition(competition), m_runner(runner), m_readout(readout),
+    StandardBuilder(const Competition& competition, const RunnerRecord& runner,
+                    const ReadoutRecord& readout, const CourseRecord& course)
+        : m_settings(competition.settings),
+          m_competition(competition),
+          m_runner(runner),
+          m_readout(readout),
           m_course(course) {}
 
     Receipt build(bool listsMissedCourse) {
@@ -57,8 +61,10 @@ private:
     void addRunnerLines() {
         m_lines->emplace_back(fieldText(m_settings.date));
         m_lines->emplace_back(fieldText(m_runner.name));
-        if (const ClubRecord* club = m_competition.findClub(m_runner.clubId)) m_lines->emplace_back(fieldText(club->name));
-        m_lines->push_back(line("№ %4d, SI-card № %d", m_runner.bib, static_cast<int>(m_runner.cardNumber)));
+        if (const ClubRecord* club = m_competition.findClub(m_runner.clubId))
+            m_lines->emplace_back(fieldText(club->name));
+        m_lines->push_back(
+            line("№ %4d, SI-card № %d", m_runner.bib, static_cast<int>(m_runner.cardNumber)));
         m_reference = m_runner.startTime;
         m_previousLeg = receipt::previousLegFinish(m_competition, m_runner);
         if (m_previousLeg != 0) {
@@ -68,7 +74,8 @@ private:
             m_lines->push_back(line("Start: %s", time(m_runner.startTime).c_str()));
         }
         if (const CategoryRecord* category = m_competition.findCategory(m_runner.categoryId)) {
-            m_lines->push_back(line("Categories: %s", std::string(fieldText(category->name)).c_str()));
+            m_lines->push_back(
+                line("Categories: %s", std::string(fieldText(category->name)).c_str()));
         }
     }
 
@@ -79,7 +86,8 @@ private:
         std::size_t next = 0;
         const int count = std::min<int>(static_cast<int>(controls.size()), kMaxControls);
         for (int i = 0; i < count; ++i) {
-            while (next < punches.size() && punches[next].code != controls[i]) addExtraPunch(punches[next++]);
+            while (next < punches.size() && punches[next].code != controls[i])
+                addExtraPunch(punches[next++]);
             if (next == punches.size()) return false;
             addControl(i, punches[next++]);
         }
@@ -90,10 +98,11 @@ private:
         const std::string split = time(punch.time - m_reference);
         std::string text;
         if (newForm()) {
-            text = line("%2d (%3d) %-7s %-5s", index + 1, punch.code, tail(clockText(punch.time), 1).c_str(),
-                        tail(split, 3).c_str());
+            text = line("%2d (%3d) %-7s %-5s", index + 1, punch.code,
+                        tail(clockText(punch.time), 1).c_str(), tail(split, 3).c_str());
         } else {
-            text = line("%2d (%3d) %-8s %-8s", index + 1, punch.code, clockText(punch.time).c_str(), split.c_str());
+            text = line("%2d (%3d) %-8s %-8s", index + 1, punch.code, clockText(punch.time).c_str(),
+                        split.c_str());
         }
         const int legMetres = m_course.controlValue[index];
         if (m_settings.receiptSpeeds && legMetres != 0) {
@@ -106,7 +115,8 @@ private:
 
     void addExtraPunch(const Punch& punch) {
         if (newForm()) {
-            m_lines->push_back(line("   -%3d- %-7s", punch.code, tail(clockText(punch.time), 3).c_str()));
+            m_lines->push_back(
+                line("   -%3d- %-7s", punch.code, tail(clockText(punch.time), 3).c_str()));
         } else {
             m_lines->push_back(line("   -%3d- %-8s", punch.code, clockText(punch.time).c_str()));
         }
@@ -118,13 +128,16 @@ private:
                                 time(m_runner.finishTime - m_reference).c_str()));
         if (!allFound || m_runner.result == 0) return;
         // A relay leg shows its own time, from the previous leg's finish.
-        const std::uint32_t shown = m_previousLeg != 0 ? m_runner.finishTime - m_previousLeg : m_runner.result;
+        const std::uint32_t shown =
+            m_previousLeg != 0 ? m_runner.finishTime - m_previousLeg : m_runner.result;
         if (m_settings.receiptSpeeds && m_course.lengthM > 0) {
             const int pace = pacePerKm(shown & 0xFFFFFF, m_course.lengthM);
-            m_lines->push_back(line(receipt::localPattern("Средняя скорость %3d:%02d/км", "Averall speed %3d:%02d/km"),
-                                    pace / 60, pace % 60));
+            m_lines->push_back(line(
+                receipt::localPattern("Средняя скорость %3d:%02d/км", "Averall speed %3d:%02d/km"),
+                pace / 60, pace % 60));
         }
-        m_lines->push_back(line(receipt::localPattern("Результат:%-8s", "Result   :%-8s"), time(shown).c_str()));
+        m_lines->push_back(
+            line(receipt::localPattern("Результат:%-8s", "Result   :%-8s"), time(shown).c_str()));
     }
 
     void addVerdict(bool allFound, bool listsMissedCourse) {
@@ -138,7 +151,8 @@ private:
         const auto controls = courseControls(m_course);
         for (std::size_t i = 0; i < controls.size(); i += 5) {
             std::string codes;
-            for (std::size_t j = i; j < std::min(i + 5, controls.size()); ++j) codes += line("%3d ", controls[j]);
+            for (std::size_t j = i; j < std::min(i + 5, controls.size()); ++j)
+                codes += line("%3d ", controls[j]);
             m_lines->push_back(std::move(codes));
         }
     }
@@ -155,8 +169,9 @@ private:
 
 }  // namespace
 
-Receipt standardReceipt(const Competition& competition, const RunnerRecord& runner, const ReadoutRecord& readout,
-                        const CourseRecord& course, bool listsMissedCourse) {
+Receipt standardReceipt(const Competition& competition, const RunnerRecord& runner,
+                        const ReadoutRecord& readout, const CourseRecord& course,
+                        bool listsMissedCourse) {
     return StandardBuilder(competition, runner, readout, course).build(listsMissedCourse);
 }
 

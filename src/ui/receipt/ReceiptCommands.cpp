@@ -25,7 +25,9 @@ constexpr int kTextPrintSplitTimes = 260;
 constexpr int kReadoutsViewMode = 5;
 constexpr int kControlPointsViewMode = 7;
 
-MainView* mainView(MainWindow& window) { return qobject_cast<MainView*>(window.mainView()); }
+MainView* mainView(MainWindow& window) {
+    return qobject_cast<MainView*>(window.mainView());
+}
 
 // The receipt context of the window; run() gets it and the receipts' changes are committed after.
 template <class Run>
@@ -37,7 +39,8 @@ auto withReceiptContext(MainWindow& window, Run run) {
     FolderPointsTables tables(dataFolder(window.settings()));
     const MainView* view = mainView(window);
     const bool adventure = view && view->mode() == kControlPointsViewMode;
-    const ReceiptContext context{{window.competition(), window.op(), sound, window.settings()}, legs, tables, adventure};
+    const ReceiptContext context{
+        {window.competition(), window.op(), sound, window.settings()}, legs, tables, adventure};
     return run(context);
 }
 
@@ -97,8 +100,9 @@ void installReceiptCommands(MainWindow& window) {
 
 Receipt buildWindowReceipt(MainWindow& window, RunnerRecord* runner, const ReadoutRecord& readout) {
     if (!runner) return buildNoRunnerReceipt(window.competition(), readout);
-    const Receipt receipt = withReceiptContext(
-        window, [&](const ReceiptContext& context) { return buildReceipt(context, *runner, readout); });
+    const Receipt receipt = withReceiptContext(window, [&](const ReceiptContext& context) {
+        return buildReceipt(context, *runner, readout);
+    });
     if (changesRunners(receipt, window.competition().settings)) commitRunners(window);
     return receipt;
 }

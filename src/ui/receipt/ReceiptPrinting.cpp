@@ -24,7 +24,8 @@ double rollWidthMm(const QPrinter& printer) {
 
 }  // namespace
 
-bool printReceipts(const std::vector<Receipt>& receipts, const EventSettings& settings, Operator& op) {
+bool printReceipts(const std::vector<Receipt>& receipts, const EventSettings& settings,
+                   Operator& op) {
     if (receipts.empty()) return true;
     QPrinter& printer = PrinterChoice::current().printer();
     const bool toPdf = printer.outputFormat() == QPrinter::PdfFormat;
@@ -40,11 +41,12 @@ bool printReceipts(const std::vector<Receipt>& receipts, const EventSettings& se
     printer.setDocName(QStringLiteral("Receipt"));
     const QPageLayout kept = printer.pageLayout();
     const double roll = rollWidthMm(printer);
-    const ReceiptPageFit fit = toPdf    ? ReceiptPageFit::AtLeastWidth
+    const ReceiptPageFit fit = toPdf      ? ReceiptPageFit::AtLeastWidth
                                : roll > 0 ? ReceiptPageFit::RollWidth
                                           : ReceiptPageFit::DevicePage;
     std::vector<ReceiptSheet> sheets;
-    for (const Receipt& receipt : receipts) sheets.push_back({receipt, receiptLayout(settings, receipt.kind)});
+    for (const Receipt& receipt : receipts)
+        sheets.push_back({receipt, receiptLayout(settings, receipt.kind)});
     const bool painted = paintReceipts(sheets, printer, fit, toPdf ? kReceiptPdfWidthMm : roll);
     printer.setPageLayout(kept);
     if (!painted) {

@@ -26,7 +26,8 @@ QSpinBox* spinBox(int value, const char* name, QWidget* parent) {
 
 }  // namespace
 
-ReceiptRangeDialog::ReceiptRangeDialog(const ReceiptRangeValues& values, QWidget* parent) : QDialog(parent) {
+ReceiptRangeDialog::ReceiptRangeDialog(const ReceiptRangeValues& values, QWidget* parent)
+    : QDialog(parent) {
     setWindowTitle(fromCp1251(lang(kTextTitle)));
     m_first = spinBox(values.first, "firstReadout", this);
     m_count = spinBox(values.count, "readoutCount", this);
@@ -41,6 +42,8 @@ ReceiptRangeDialog::ReceiptRangeDialog(const ReceiptRangeValues& values, QWidget
     layout->addWidget(buttons);
 }
 
-ReceiptRangeValues ReceiptRangeDialog::values() const { return {m_first->value(), m_count->value()}; }
+ReceiptRangeValues ReceiptRangeDialog::values() const {
+    return {m_first->value(), m_count->value()};
+}
 
 }  // namespace kestrelon::ui

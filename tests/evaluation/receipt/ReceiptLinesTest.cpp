@@ -3,11 +3,11 @@
 
 #include "core/text/Cp1251.h"
 #include "core/text/Language.h"
+#include "evaluation/CheckFixture.h"
 #include "evaluation/ScorePoints.h"
 #include "evaluation/receipt/ReceiptBuilder.h"
 #include "evaluation/receipt/ScoreReceipt.h"
 #include "evaluation/receipt/StandardReceipt.h"
-#include "evaluation/CheckFixture.h"
 
 namespace kestrelon::test {
 namespace {
@@ -91,10 +91,8 @@ TEST(StandardReceipt, NewFormShowsTimesSinceTheStartShortened) {
     const Lines lines = utf8(f.receipt(f.card({31, 45, 32, 33})));
     const Lines splits(lines.begin() + 6, lines.begin() + 11);
     const Lines expected = {
-        " 1 ( 31) 0:01:00 01:00",
-        "   - 45- 02:00  ",
-        " 2 ( 32) 0:03:00 02:00",
-        " 3 ( 33) 0:04:00 01:00",
+        " 1 ( 31) 0:01:00 01:00",      "   - 45- 02:00  ",
+        " 2 ( 32) 0:03:00 02:00",      " 3 ( 33) 0:04:00 01:00",
         "Финиш:    00:05:00 00:01:00",
     };
     EXPECT_EQ(splits, expected);
@@ -104,7 +102,8 @@ TEST(StandardReceipt, BadCardListsTheCourseFiveCodesALineAndEnglishTextsFollowTh
     ReceiptFixture f;
     LanguageTable::current().apply(LanguageChoice::English);
     const CourseRecord& longCourse = f.addCourse("B", {31, 32, 33, 34, 35, 36, 37});
-    f.competition->findCategory(f.runner->categoryId)->courseId = static_cast<std::int16_t>(longCourse.id);
+    f.competition->findCategory(f.runner->categoryId)->courseId =
+        static_cast<std::int16_t>(longCourse.id);
     const Receipt receipt = f.receipt(f.card({31, 33, 32}));
     LanguageTable::current().apply(LanguageChoice::Russian);
     const Lines lines = utf8(receipt);
@@ -211,11 +210,13 @@ TEST(ReceiptTitles, HeaderThreeSplitsTheTitleLinesAtFive) {
     EXPECT_EQ(lines.back(), "Title six");
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "Title six"), 1);
 
-    for (const auto& [header, top, bottom] : {std::tuple{1, 3, 0}, std::tuple{2, 0, 3}, std::tuple{0, 0, 0}}) {
+    for (const auto& [header, top, bottom] :
+         {std::tuple{1, 3, 0}, std::tuple{2, 0, 3}, std::tuple{0, 0, 0}}) {
         f.settings().receiptHeaderPos = static_cast<std::uint8_t>(header);
         const Lines all = utf8(f.receipt(f.card({31})));
         const auto titles = [](auto first, auto last) {
-            return std::count_if(first, last, [](const std::string& s) { return s.rfind("Title", 0) == 0; });
+            return std::count_if(first, last,
+                                 [](const std::string& s) { return s.rfind("Title", 0) == 0; });
         };
         EXPECT_EQ(titles(all.begin(), all.begin() + 3), top) << header;
         EXPECT_EQ(titles(all.end() - 3, all.end()), bottom) << header;
@@ -326,7 +327,7 @@ TEST(ScoreReceipt, WithoutCoordinatesNoPaceAndNoDistance) {
 TEST(ScoreReceipt, LocatedControlsGetLegPaceAndTheTotalDistance) {
     ScoreFixture f;
     f.competition->controlPoints[31].x = 300;
-    f.competition->controlPoints[31].y = 400;   // 500 m from the start at 0,0
+    f.competition->controlPoints[31].y = 400;  // 500 m from the start at 0,0
     f.competition->controlPoints[32].x = 300;
     f.competition->controlPoints[32].y = 1400;  // 1000 m further
     f.runner->penaltyPoints = 0;
@@ -348,11 +349,13 @@ TEST(ScoreReceipt, LocatedControlsGetLegPaceAndTheTotalDistance) {
 TEST(ScoreReceipt, ChosenInModeNineAndInCountingModesOnlyInAdventureMode) {
     ScoreFixture f;
     const ReadoutRecord& readout = f.scoreCard();
-    EXPECT_EQ(buildReceipt({f.checkContext(), f.legs, f.tables, false}, *f.runner, readout).kind, ReceiptKind::Score);
+    EXPECT_EQ(buildReceipt({f.checkContext(), f.legs, f.tables, false}, *f.runner, readout).kind,
+              ReceiptKind::Score);
     f.settings().checkMode = 3;
     EXPECT_EQ(buildReceipt({f.checkContext(), f.legs, f.tables, false}, *f.runner, readout).kind,
               ReceiptKind::PunchList);
-    EXPECT_EQ(buildReceipt({f.checkContext(), f.legs, f.tables, true}, *f.runner, readout).kind, ReceiptKind::Score);
+    EXPECT_EQ(buildReceipt({f.checkContext(), f.legs, f.tables, true}, *f.runner, readout).kind,
+              ReceiptKind::Score);
 }
 
 TEST(BibReceipt, ThreeLinesAndTheBigFont) {
@@ -372,7 +375,8 @@ TEST(BibReceipt, ThreeLinesAndTheBigFont) {
 TEST(ReceiptLayout, ScaleAndIndent) {
     EventSettings settings{};
     settings.receiptIndentCm = 2;
-    for (const auto& [scale, points, step] : {std::tuple{0, 14.0, 6.0}, std::tuple{1, 10.0, 5.0}, std::tuple{2, 9.0, 4.0}}) {
+    for (const auto& [scale, points, step] :
+         {std::tuple{0, 14.0, 6.0}, std::tuple{1, 10.0, 5.0}, std::tuple{2, 9.0, 4.0}}) {
         settings.receiptScale = static_cast<std::uint8_t>(scale);
         const ReceiptLayout layout = receiptLayout(settings, ReceiptKind::Standard);
         EXPECT_EQ(layout.pointSize, points);
@@ -389,7 +393,9 @@ TEST(ReceiptRange, CardsWithoutRunnerAreAnnouncedAndListed) {
     f.addReadout(4321, {32});
     f.card({33});
     std::vector<std::pair<int, bool>> printed;
-    const auto print = [&](const PrintedReceipt& p) { printed.emplace_back(p.slot, p.runner != nullptr); };
+    const auto print = [&](const PrintedReceipt& p) {
+        printed.emplace_back(p.slot, p.runner != nullptr);
+    };
     f.op.expectMessage("Владелец ЧИПа не найден, печатаю все отметки!");
     EXPECT_EQ(forEachReceipt({f.checkContext(), f.legs, f.tables, false}, {0, 0}, print), 3);
     EXPECT_EQ(printed, (std::vector<std::pair<int, bool>>{{0, true}, {1, false}, {2, true}}));

@@ -59,7 +59,8 @@ private Q_SLOTS:
     }
 
     void rangeOfReadoutsPrintsOnePagePerReceipt() {
-        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) QSKIP("poppler-utils missing");
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("poppler-utils missing");
         MemorySettings settings;
         test::RecordingOperator op;
         MainWindow window(settings, &op);
@@ -80,10 +81,13 @@ private Q_SLOTS:
         answerRangeDialog(1, 0, &preset);
         action->trigger();
         QCOMPARE(preset, 0);
-        QCOMPARE(op.messages, std::vector<std::string>{"Владелец ЧИПа не найден, печатаю все отметки!"});
+        QCOMPARE(op.messages,
+                 std::vector<std::string>{"Владелец ЧИПа не найден, печатаю все отметки!"});
         const QString info = run(QStringLiteral("pdfinfo"), {pdf});
-        QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n"))), qPrintable(info));
-        const QString text = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n"))),
+                 qPrintable(info));
+        const QString text =
+            run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
         QVERIFY(text.contains(QStringLiteral("Иванов")));
         QVERIFY(text.contains(QStringLiteral("Неизвестный участник")));
         // The lists keep their sheet.
