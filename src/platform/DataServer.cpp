@@ -13,7 +13,6 @@ namespace {
 
 constexpr int kWalkPauseMs = 100;
 constexpr int kStopWaitMs = 3000;
-constexpr int kGenerations = 100000;  // tickets stay within int
 
 template <class Worker>
 void startOnThread(QThread*& thread, Worker* worker, QObject* owner) {
@@ -49,13 +48,11 @@ DataServer::DataServer(Document& document, Operator& op, std::function<void()> r
     m_nextWalk.setSingleShot(true);
     m_nextWalk.setInterval(kWalkPauseMs);
     connect(&m_nextWalk, &QTimer::timeout, this, &DataServer::walk);
-    m_document.addObserver(this);
 }
 
 DataServer::~DataServer() {
     stopOnThread(m_senderThread, m_sender);
     stopOnThread(m_receiverThread, m_receiver);
-    m_document.removeObserver(this);
 }
 
 void DataServer::setPeerOverride(std::string host, std::uint16_t port) {
@@ -73,12 +70,6 @@ DataServerOptions DataServer::options() const {
     }
     if (m_modeOverride) options.mode = *m_modeOverride;
     return options;
-}
-
-void DataServer::replaced() {
-    m_generation = (m_generation + 1) % kGenerations;
-    m_inFlight.clear();
-    if (m_sender) m_sender->dropWaiting();
 }
 
 // ---- sending ----
@@ -135,12 +126,10 @@ void DataServer::queue(int slot) {
     const std::optional<FinishDatagram> datagram = datagramFor(m_document.competition(), slot);
     if (!datagram) return;
     m_inFlight.insert(slot);
-    m_sender->enqueue(m_generation * FinishTable::kCapacity + slot, *datagram);
+    m_sender->enqueue(slot, *datagram);
 }
 
-void DataServer::afterSent(int ticket, const FinishDatagram& datagram) {
-    if (ticket / FinishTable::kCapacity != m_generation) return;
-    const int slot = ticket % FinishTable::kCapacity;
+void DataServer::afterSent(int slot, const FinishDatagram& datagram) {
     if (!m_inFlight.erase(slot)) return;
     if (markSent(m_document, slot, datagram)) Q_EMIT entrySent(slot);
     if (m_inFlight.empty()) walkFinished();

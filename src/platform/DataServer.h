@@ -25,7 +25,7 @@ class DatagramReceiverWorker;
 class DatagramSenderWorker;
 class Operator;
 
-class DataServer : public QObject, public FinishEntrySink, private DocumentObserver {
+class DataServer : public QObject, public FinishEntrySink {
     Q_OBJECT
 public:
     // refreshResults: the result refresh the sender runs when an entry's runner has no result.
@@ -67,13 +67,10 @@ Q_SIGNALS:
     void receivingFailed();
 
 private:
-    void committed(const Change&) override {}
-    void replaced() override;
-
     DataServerOptions options() const;
     void walk();
     void queue(int slot);
-    void afterSent(int ticket, const FinishDatagram& datagram);
+    void afterSent(int slot, const FinishDatagram& datagram);
     void walkFinished();
     void failSending(const char* message);
     void failReceiving(const char* message);
@@ -93,8 +90,9 @@ private:
     SendMode m_mode = SendMode::Continuous;
     bool m_senderReady = false;
     bool m_walkAgain = false;
-    std::set<int> m_inFlight;  // finish slots queued and not yet reported sent
-    int m_generation = 0;      // a new competition makes older tickets stale
+    // Finish slots queued and not yet reported sent. A report marks its slot only while the slot
+    // still holds the entry that was sent, so edits and another opened file meanwhile are safe.
+    std::set<int> m_inFlight;
     QTimer m_nextWalk;
 
     QThread* m_receiverThread = nullptr;

@@ -62,11 +62,6 @@ void DatagramSenderWorker::enqueue(int ticket, const FinishDatagram& datagram) {
     m_wake.notify_all();
 }
 
-void DatagramSenderWorker::dropWaiting() {
-    std::lock_guard lock(m_mutex);
-    m_waiting.clear();
-}
-
 bool DatagramSenderWorker::nextJob(Job& job) {
     std::unique_lock lock(m_mutex);
     m_wake.wait(lock, [this] { return m_stop || !m_waiting.empty(); });
@@ -139,7 +134,9 @@ void DatagramReceiverWorker::run() {
     }
     QUdpSocket socket;
     if (!socket.bind(m_bindAddress, m_port)) {
-        Q_EMIT failed(message(dataserver_text::kBindFailed));
+        const bool noSocket = socket.error() == QAbstractSocket::SocketResourceError ||
+                              socket.error() == QAbstractSocket::UnsupportedSocketOperationError;
+        Q_EMIT failed(message(noSocket ? dataserver_text::kSocketFailed : dataserver_text::kBindFailed));
         return;
     }
     socket.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, QVariant(kReceiveBufferBytes));

@@ -34,10 +34,9 @@ public:
 
     // Any thread.
     void requestStop();
-    // Any thread: one datagram to send after those already waiting; `ticket` comes back with it.
+    // Any thread: one datagram to send after those already waiting; `ticket` comes back with it
+    // when it went out.
     void enqueue(int ticket, const FinishDatagram& datagram);
-    // Any thread: forgets the datagrams that have not gone out yet.
-    void dropWaiting();
 
 public Q_SLOTS:
     void run();
