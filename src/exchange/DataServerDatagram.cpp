@@ -13,7 +13,9 @@ namespace kestrelon {
 
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
 // The next whitespace-separated word, or empty at the end.
 std::string_view nextWord(std::string_view& text) {
@@ -58,8 +60,8 @@ ParsedDatagram parseDatagram(std::span<const std::uint8_t> bytes) {
     if (bytes.empty()) return {DatagramFault::Empty, {}};
     if (bytes.size() > kDatagramSize) return {DatagramFault::Oversized, {}};
     const auto* chars = reinterpret_cast<const char*>(bytes.data());
-    std::string_view text(chars, static_cast<std::size_t>(
-                                     std::find(chars, chars + bytes.size(), '\0') - chars));
+    std::string_view text(
+        chars, static_cast<std::size_t>(std::find(chars, chars + bytes.size(), '\0') - chars));
     std::int64_t numbers[5] = {};
     for (std::int64_t& number : numbers) {
         const auto value = wholeNumber(nextWord(text));
@@ -69,8 +71,9 @@ ParsedDatagram parseDatagram(std::span<const std::uint8_t> bytes) {
     if (!nextWord(text).empty()) return {DatagramFault::Malformed, {}};
     const auto time = timeWord(numbers[1]);
     const auto startTime = timeWord(numbers[4]);
-    const bool inRange = numbers[0] >= 1 && numbers[0] <= kMaxDatagramBib && numbers[2] >= StatusOk &&
-                         numbers[2] <= StatusDidNotStart && numbers[3] >= std::numeric_limits<int>::min() &&
+    const bool inRange = numbers[0] >= 1 && numbers[0] <= kMaxDatagramBib &&
+                         numbers[2] >= StatusOk && numbers[2] <= StatusDidNotStart &&
+                         numbers[3] >= std::numeric_limits<int>::min() &&
                          numbers[3] <= std::numeric_limits<int>::max();
     if (!time || !startTime || !inRange) return {DatagramFault::Malformed, {}};
     return {DatagramFault::None,

@@ -15,7 +15,7 @@ inline constexpr int kMaxDatagramBib = 39999;
 
 struct FinishDatagram {
     int bib = 0;
-    std::uint32_t time = 0;       // the whole time word, channel in the high byte
+    std::uint32_t time = 0;  // the whole time word, channel in the high byte
     int status = 0;
     int device = 0;               // source bits 0..6 of the entry; the receiver ignores it
     std::uint32_t startTime = 0;  // the runner's start time, 0 without a runner

@@ -25,7 +25,8 @@ DataServerOptions dataServerOptions(const EventSettings& s) {
     DataServerOptions options;
     options.serverName = std::string(fieldText(s.serverName));
     options.port = s.serverPort == 0 ? kDefaultDataServerPort : s.serverPort;
-    options.mode = s.serverSendMode <= 2 ? static_cast<SendMode>(s.serverSendMode) : SendMode::Continuous;
+    options.mode =
+        s.serverSendMode <= 2 ? static_cast<SendMode>(s.serverSendMode) : SendMode::Continuous;
     options.receiveStartTime = s.serverReceiveStart != 0;
     return options;
 }
@@ -83,7 +84,8 @@ bool markSent(Document& document, int slot, const FinishDatagram& sent) {
     return true;
 }
 
-std::optional<int> applyReceivedDatagram(Document& document, const FinishDatagram& d, Operator& op) {
+std::optional<int> applyReceivedDatagram(Document& document, const FinishDatagram& d,
+                                         Operator& op) {
     Competition& c = document.competition();
     const int slot = c.finish.findFree();
     if (slot < 0) return std::nullopt;

@@ -39,7 +39,8 @@ bool qualifiesForSending(const Competition& competition, const FinishRecord& ent
 
 // One walk over the finish list: the slots of the entries that go out, in slot order. When an
 // entry waits only for its runner's result, the results are refreshed once and it is tried again.
-std::vector<int> entriesToSend(Competition& competition, const std::function<void()>& refreshResults);
+std::vector<int> entriesToSend(Competition& competition,
+                               const std::function<void()>& refreshResults);
 
 // The datagram of the entry in slot: its number, time word and device, its runner's status and
 // start time.
@@ -52,6 +53,7 @@ bool markSent(Document& document, int slot, const FinishDatagram& sent);
 // (and, with "Reciev Tstart", the start time); numbers from 10,001 are start-gate messages that
 // set the start time of the runner numbered 10,000 lower. Returns the new entry's slot, or
 // nullopt when the finish list is full (nothing is changed then and nothing is said).
-std::optional<int> applyReceivedDatagram(Document& document, const FinishDatagram& datagram, Operator& op);
+std::optional<int> applyReceivedDatagram(Document& document, const FinishDatagram& datagram,
+                                         Operator& op);
 
 }  // namespace kestrelon

@@ -44,7 +44,10 @@ void stopOnThread(QThread*& thread, Worker*& worker) {
 
 DataServer::DataServer(Document& document, Operator& op, std::function<void()> refreshResults,
                        QObject* parent)
-    : QObject(parent), m_document(document), m_operator(op), m_refreshResults(std::move(refreshResults)) {
+    : QObject(parent),
+      m_document(document),
+      m_operator(op),
+      m_refreshResults(std::move(refreshResults)) {
     m_nextWalk.setSingleShot(true);
     m_nextWalk.setInterval(kWalkPauseMs);
     connect(&m_nextWalk, &QTimer::timeout, this, &DataServer::walk);
@@ -60,7 +63,9 @@ void DataServer::setPeerOverride(std::string host, std::uint16_t port) {
     m_portOverride = port;
 }
 
-void DataServer::setSendModeOverride(SendMode mode) { m_modeOverride = mode; }
+void DataServer::setSendModeOverride(SendMode mode) {
+    m_modeOverride = mode;
+}
 
 DataServerOptions DataServer::options() const {
     DataServerOptions options = dataServerOptions(m_document.competition().settings);
@@ -185,7 +190,8 @@ void DataServer::startReceiving() {
     }
     m_counts = {};
     m_receiverReady = false;
-    m_receiver = new DatagramReceiverWorker(o.port, QString::fromLatin1(o.serverName.c_str()), m_receiveAddress);
+    m_receiver = new DatagramReceiverWorker(o.port, QString::fromLatin1(o.serverName.c_str()),
+                                            m_receiveAddress);
     connect(m_receiver, &DatagramReceiverWorker::ready, this, [this] {
         m_receiverReady = true;
         Q_EMIT listeningStarted();

@@ -23,7 +23,9 @@ constexpr int kReceiveBufferBytes = 4 * 1024 * 1024;
 // Larger datagrams are cut when read; their size alone already makes them faulty.
 constexpr qint64 kReadLimit = 1025;
 
-QByteArray message(const char* text) { return QByteArray(text); }
+QByteArray message(const char* text) {
+    return QByteArray(text);
+}
 
 }  // namespace
 
@@ -73,7 +75,8 @@ bool DatagramSenderWorker::nextJob(Job& job) {
 
 void DatagramSenderWorker::pause(int milliseconds) {
     std::unique_lock lock(m_mutex);
-    m_wake.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] { return m_stop.load(); });
+    m_wake.wait_for(lock, std::chrono::milliseconds(milliseconds),
+                    [this] { return m_stop.load(); });
 }
 
 // A full send buffer is waited out briefly; anything else ends sending.
@@ -136,19 +139,25 @@ void DatagramReceiverWorker::run() {
     if (!socket.bind(m_bindAddress, m_port)) {
         const bool noSocket = socket.error() == QAbstractSocket::SocketResourceError ||
                               socket.error() == QAbstractSocket::UnsupportedSocketOperationError;
-        Q_EMIT failed(message(noSocket ? dataserver_text::kSocketFailed : dataserver_text::kBindFailed));
+        Q_EMIT failed(
+            message(noSocket ? dataserver_text::kSocketFailed : dataserver_text::kBindFailed));
         return;
     }
-    socket.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, QVariant(kReceiveBufferBytes));
+    socket.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption,
+                           QVariant(kReceiveBufferBytes));
     QEventLoop loop;
     m_loop = &loop;
-    connect(&socket, &QUdpSocket::readyRead, &loop, [this, &socket, &peers] { drain(socket, peers); });
-    connect(&socket, &QUdpSocket::errorOccurred, &loop, [this, &loop](QAbstractSocket::SocketError error) {
-        // A datagram's own trouble is not the socket's.
-        if (error == QAbstractSocket::TemporaryError || error == QAbstractSocket::DatagramTooLargeError) return;
-        Q_EMIT receiveFailed();
-        loop.quit();
-    });
+    connect(&socket, &QUdpSocket::readyRead, &loop,
+            [this, &socket, &peers] { drain(socket, peers); });
+    connect(&socket, &QUdpSocket::errorOccurred, &loop,
+            [this, &loop](QAbstractSocket::SocketError error) {
+                // A datagram's own trouble is not the socket's.
+                if (error == QAbstractSocket::TemporaryError ||
+                    error == QAbstractSocket::DatagramTooLargeError)
+                    return;
+                Q_EMIT receiveFailed();
+                loop.quit();
+            });
     Q_EMIT ready();
     drain(socket, peers);  // what came before the loop runs
     if (!m_stop) loop.exec();
@@ -158,11 +167,13 @@ void DatagramReceiverWorker::run() {
 void DatagramReceiverWorker::drain(QUdpSocket& socket, const QList<QHostAddress>& peers) {
     while (!m_stop && socket.hasPendingDatagrams()) {
         const qint64 size = socket.pendingDatagramSize();
-        const QNetworkDatagram datagram = socket.receiveDatagram(std::min(std::max<qint64>(size, 0), kReadLimit));
+        const QNetworkDatagram datagram =
+            socket.receiveDatagram(std::min(std::max<qint64>(size, 0), kReadLimit));
         const QHostAddress from = datagram.senderAddress();
-        const bool fromPeer = std::any_of(peers.begin(), peers.end(), [&from](const QHostAddress& peer) {
-            return peer.isEqual(from, QHostAddress::TolerantConversion);
-        });
+        const bool fromPeer =
+            std::any_of(peers.begin(), peers.end(), [&from](const QHostAddress& peer) {
+                return peer.isEqual(from, QHostAddress::TolerantConversion);
+            });
         if (!fromPeer) {
             Q_EMIT fromStranger();
             continue;
@@ -173,7 +184,8 @@ void DatagramReceiverWorker::drain(QUdpSocket& socket, const QList<QHostAddress>
             continue;
         }
         const auto* bytes = reinterpret_cast<const std::uint8_t*>(data.constData());
-        const ParsedDatagram parsed = parseDatagram(std::span(bytes, static_cast<std::size_t>(data.size())));
+        const ParsedDatagram parsed =
+            parseDatagram(std::span(bytes, static_cast<std::size_t>(data.size())));
         if (parsed.fault == DatagramFault::None) {
             Q_EMIT received(parsed.datagram);
         } else {

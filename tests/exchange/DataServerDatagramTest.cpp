@@ -9,7 +9,9 @@
 namespace kestrelon {
 namespace {
 
-std::vector<std::uint8_t> bytesOf(const std::string& text) { return {text.begin(), text.end()}; }
+std::vector<std::uint8_t> bytesOf(const std::string& text) {
+    return {text.begin(), text.end()};
+}
 
 TEST(DataServerDatagram, IsTheFixedTextThenZerosToOneHundredTwentyEightBytes) {
     const DatagramBytes bytes = formatDatagram({15, 3600000, 0, 3, 3240000});
@@ -21,7 +23,8 @@ TEST(DataServerDatagram, IsTheFixedTextThenZerosToOneHundredTwentyEightBytes) {
 TEST(DataServerDatagram, WholeTimeWordAndLongNumbersKeepTheirDigits) {
     const FinishDatagram d{39999, 0xFF000000u | 8639999u, 8, 127, 0xFFFFFFFFu};
     const DatagramBytes bytes = formatDatagram(d);
-    EXPECT_STREQ(reinterpret_cast<const char*>(bytes.data()), "39999   4286830079 8 127   4294967295\n");
+    EXPECT_STREQ(reinterpret_cast<const char*>(bytes.data()),
+                 "39999   4286830079 8 127   4294967295\n");
     const ParsedDatagram parsed = parseDatagram(bytes);
     EXPECT_EQ(parsed.fault, DatagramFault::None);
     EXPECT_EQ(parsed.datagram, d);
@@ -38,10 +41,17 @@ TEST(DataServerDatagram, ParserAcceptsFiveIntegersAndNothingElse) {
     const std::string padded = "  15      3600000 2 1      3240000\n";
     const std::vector<ParseCase> cases = {
         {"plain", "15 3600000 0 0 3240000", DatagramFault::None, {15, 3600000, 0, 0, 3240000}},
-        {"padded", padded + std::string(kDatagramSize - padded.size(), '\0'), DatagramFault::None,
+        {"padded",
+         padded + std::string(kDatagramSize - padded.size(), '\0'),
+         DatagramFault::None,
          {15, 3600000, 2, 1, 3240000}},
-        {"after zero ignored", std::string("7 100 0 0 0\0junk", 16), DatagramFault::None, {7, 100, 0, 0, 0}},
-        {"signed time word of an older sender", "5 -16777216 0 0 0", DatagramFault::None,
+        {"after zero ignored",
+         std::string("7 100 0 0 0\0junk", 16),
+         DatagramFault::None,
+         {7, 100, 0, 0, 0}},
+        {"signed time word of an older sender",
+         "5 -16777216 0 0 0",
+         DatagramFault::None,
          {5, 0xFF000000u, 0, 0, 0}},
         {"start gate", "10015 3500000 0 0 0\r\n", DatagramFault::None, {10015, 3500000, 0, 0, 0}},
         {"empty", "", DatagramFault::Empty},

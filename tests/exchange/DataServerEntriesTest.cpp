@@ -49,10 +49,10 @@ TEST_F(DataServerEntries, WalkSendsOnlyUnmarkedNumberedTimedEntriesWhoseRunnerHa
     addRunner(c(), 1).result = 100;
     addRunner(c(), 2).result = 0;  // no result even after the refresh
     addFinish(c(), 1, hms(10, 0, 0));
-    addFinish(c(), 0, hms(10, 0, 1));         // no number
-    addFinish(c(), 2, hms(10, 0, 2));         // runner without result
-    addFinish(c(), 3, hms(10, 0, 3));         // no such runner
-    addFinish(c(), 1, 0x05000000u);           // channel but no time
+    addFinish(c(), 0, hms(10, 0, 1));                              // no number
+    addFinish(c(), 2, hms(10, 0, 2));                              // runner without result
+    addFinish(c(), 3, hms(10, 0, 3));                              // no such runner
+    addFinish(c(), 1, 0x05000000u);                                // channel but no time
     addFinish(c(), 1, hms(10, 0, 4)).source = kFinishMarkBit | 3;  // already sent
     addFinish(c(), 1, hms(10, 0, 5)).source = 3;
     int refreshes = 0;
@@ -71,7 +71,8 @@ TEST_F(DataServerEntries, DatagramCarriesTheRunnersStatusAndStartAndTheDeviceWit
     RunnerRecord& runner = addRunner(c(), 15, 1, hms(9, 0, 0));
     runner.status = StatusDidNotFinish;
     addFinish(c(), 15, 0x02000000u | hms(10, 0, 0)).source = 5;
-    EXPECT_EQ(datagramFor(c(), 0), (FinishDatagram{15, 0x02000000u | hms(10, 0, 0), 7, 5, hms(9, 0, 0)}));
+    EXPECT_EQ(datagramFor(c(), 0),
+              (FinishDatagram{15, 0x02000000u | hms(10, 0, 0), 7, 5, hms(9, 0, 0)}));
     EXPECT_FALSE(datagramFor(c(), 1));
 }
 

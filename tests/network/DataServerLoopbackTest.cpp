@@ -32,13 +32,16 @@ quint16 freePort() {
 // A socket on a loopback address that sends raw bytes to the receiver.
 class RawSender {
 public:
-    RawSender(const QHostAddress& from, quint16 to) : m_to(to) { EXPECT_TRUE(m_socket.bind(from, 0)); }
+    RawSender(const QHostAddress& from, quint16 to) : m_to(to) {
+        EXPECT_TRUE(m_socket.bind(from, 0));
+    }
     void send(const QByteArray& bytes) {
         EXPECT_EQ(m_socket.writeDatagram(bytes, kPeer, m_to), bytes.size());
     }
     void send(const FinishDatagram& d) {
         const DatagramBytes bytes = formatDatagram(d);
-        send(QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())));
+        send(QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                        static_cast<qsizetype>(bytes.size())));
     }
 
 private:
@@ -63,10 +66,13 @@ protected:
         receiver.startReceiving();
         ASSERT_TRUE(waitFor([&] { return receiver.listening(); }));
     }
-    bool waitFor(const std::function<bool()>& done, int ms = kWaitMs) { return QTest::qWaitFor(done, ms); }
+    bool waitFor(const std::function<bool()>& done, int ms = kWaitMs) {
+        return QTest::qWaitFor(done, ms);
+    }
     // What the result refresh would give the sender's runners.
     void refreshSender() {
-        for (int r = 0; r < from().runners.count(); ++r) from().runners[r].result = resultAfterRefresh;
+        for (int r = 0; r < from().runners.count(); ++r)
+            from().runners[r].result = resultAfterRefresh;
     }
 
     quint16 port;
@@ -169,7 +175,8 @@ TEST_F(DataServerLoopback, StrangersAndFaultyDatagramsAreDroppedAndCountedWithou
     peer.send(QByteArray("15 3600000 0 0"));
     peer.send(QByteArray("\xff\xfe garbage", 10));
     peer.send({15, 3700000, 0, 0, 0});
-    ASSERT_TRUE(waitFor([&] { return receiver.receiveCounts().faulty == 4 && to().finish.count() == 1; }));
+    ASSERT_TRUE(
+        waitFor([&] { return receiver.receiveCounts().faulty == 4 && to().finish.count() == 1; }));
     EXPECT_EQ(receiver.receiveCounts().strangers, 1);
     EXPECT_EQ(receiver.receiveCounts().applied, 1);
     EXPECT_EQ(to().finish[0].time, 3700000u);
@@ -182,7 +189,8 @@ TEST_F(DataServerLoopback, StrangersAndFaultyDatagramsAreDroppedAndCountedWithou
 TEST_F(DataServerLoopback, ABurstOfOneThousandIsAppliedWithNoneLostOrDoubled) {
     startReceiving();
     RawSender peer(kPeer, port);
-    for (int bib = 1; bib <= 1000; ++bib) peer.send({bib, hms(10, 0, 0) + static_cast<std::uint32_t>(bib), 0, 0, 0});
+    for (int bib = 1; bib <= 1000; ++bib)
+        peer.send({bib, hms(10, 0, 0) + static_cast<std::uint32_t>(bib), 0, 0, 0});
     ASSERT_TRUE(waitFor([&] { return to().finish.count() >= 1000; }, 20000)) << to().finish.count();
     QTest::qWait(200);
     ASSERT_EQ(to().finish.count(), 1000);

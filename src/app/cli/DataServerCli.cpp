@@ -15,7 +15,9 @@ namespace {
 
 std::atomic<bool> g_interrupted{false};
 
-void interrupt(int) { g_interrupted = true; }
+void interrupt(int) {
+    g_interrupted = true;
+}
 
 bool parseNumber(const std::string& text, long low, long high, long& out) {
     char* end = nullptr;
@@ -25,8 +27,9 @@ bool parseNumber(const std::string& text, long low, long high, long& out) {
 
 }  // namespace
 
-std::optional<PeerArgs> parsePeerArgs(const std::vector<std::string>& args, const std::string& hostOption,
-                                      bool countOption, bool onceOption) {
+std::optional<PeerArgs> parsePeerArgs(const std::vector<std::string>& args,
+                                      const std::string& hostOption, bool countOption,
+                                      bool onceOption) {
     PeerArgs parsed;
     std::vector<std::string> valued;
     for (const std::string& arg : args) {
@@ -37,16 +40,19 @@ std::optional<PeerArgs> parsePeerArgs(const std::vector<std::string>& args, cons
         }
     }
     long port = 0;
-    const auto file = parseFileWithOptions(valued, [&](const std::string& name, const std::string& value) {
-        if (name == hostOption) {
-            parsed.host = value;
-            return !value.empty();
-        }
-        if (name == "--port") return parseNumber(value, 1, 65535, port);
-        if (countOption && name == "--count") return parseNumber(value, 1, 1000000000L, parsed.count);
-        return false;
-    });
-    if (!file || parsed.host.empty() || port == 0 || (countOption && parsed.count == 0)) return std::nullopt;
+    const auto file =
+        parseFileWithOptions(valued, [&](const std::string& name, const std::string& value) {
+            if (name == hostOption) {
+                parsed.host = value;
+                return !value.empty();
+            }
+            if (name == "--port") return parseNumber(value, 1, 65535, port);
+            if (countOption && name == "--count")
+                return parseNumber(value, 1, 1000000000L, parsed.count);
+            return false;
+        });
+    if (!file || parsed.host.empty() || port == 0 || (countOption && parsed.count == 0))
+        return std::nullopt;
     parsed.file = *file;
     parsed.port = static_cast<std::uint16_t>(port);
     return parsed;

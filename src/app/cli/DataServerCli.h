@@ -19,8 +19,9 @@ struct PeerArgs {
 };
 
 // hostOption: "--to" or "--from". countOption / onceOption: whether --count N / --once are taken.
-std::optional<PeerArgs> parsePeerArgs(const std::vector<std::string>& args, const std::string& hostOption,
-                                      bool countOption, bool onceOption);
+std::optional<PeerArgs> parsePeerArgs(const std::vector<std::string>& args,
+                                      const std::string& hostOption, bool countOption,
+                                      bool onceOption);
 
 // Runs the application's event loop until done() asks to end (checked as things happen and
 // every 50 ms) or the process is interrupted.

@@ -37,24 +37,27 @@ int runReceive(const std::vector<std::string>& words) {
         server.setPeerOverride(args->host, args->port);
         // Scripts wait for this line before they send.
         QObject::connect(&server, &DataServer::listeningStarted, [&args] {
-            std::fprintf(stderr, "kestrelon-cli: receiving on port %u from %s\n", args->port, args->host.c_str());
+            std::fprintf(stderr, "kestrelon-cli: receiving on port %u from %s\n", args->port,
+                         args->host.c_str());
             std::fflush(stderr);
         });
         QObject::connect(&server, &DataServer::receivingFailed, [&failed] { failed = true; });
         server.startReceiving();
         if (!server.receiving()) return 1;
-        runUntil([&] { return !server.receiving() || server.receiveCounts().applied >= args->count; });
+        runUntil(
+            [&] { return !server.receiving() || server.receiveCounts().applied >= args->count; });
         counts = server.receiveCounts();
         server.stopReceiving();
     }
     const bool saved = !document.modified() || document.save(op);
-    std::printf("{\"applied\":%d,\"strangers\":%d,\"faulty\":%d,\"notStored\":%d}\n", counts.applied,
-                counts.strangers, counts.faulty, counts.notStored);
+    std::printf("{\"applied\":%d,\"strangers\":%d,\"faulty\":%d,\"notStored\":%d}\n",
+                counts.applied, counts.strangers, counts.faulty, counts.notStored);
     return saved && !failed ? 0 : 1;
 }
 
 const CliRegistration registration{
-    {"receive", kUsage, "apply data-server datagrams from another copy to the finish list", runReceive}};
+    {"receive", kUsage, "apply data-server datagrams from another copy to the finish list",
+     runReceive}};
 
 }  // namespace
 }  // namespace kestrelon::cli

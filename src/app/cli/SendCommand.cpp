@@ -34,7 +34,8 @@ int runSend(const std::vector<std::string>& words) {
     int sent = 0;
     bool ok = true;
     {
-        DataServer server(document, op, [&document] { refreshResults(document.competition(), BonusLegs{}); });
+        DataServer server(document, op,
+                          [&document] { refreshResults(document.competition(), BonusLegs{}); });
         server.setPeerOverride(args->host, args->port);
         server.setSendModeOverride(args->once ? SendMode::Once : SendMode::Continuous);
         QObject::connect(&server, &DataServer::entrySent, [&sent] { ++sent; });

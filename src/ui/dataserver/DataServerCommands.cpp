@@ -22,9 +22,9 @@
 namespace kestrelon::ui {
 namespace {
 
-constexpr int kTextSettings = 419;       // "Параметры серверы"
-constexpr int kTextReceiveOn = 420;      // "Включить прием"
-constexpr int kTextSendOn = 421;         // "Включить передачу"
+constexpr int kTextSettings = 419;   // "Параметры серверы"
+constexpr int kTextReceiveOn = 420;  // "Включить прием"
+constexpr int kTextSendOn = 421;     // "Включить передачу"
 
 // The table's English texts of the two switches are swapped against the Russian ones
 // ("Включить прием" / "Sent ON"): each switch takes the English text that says what it does.
@@ -43,8 +43,8 @@ void retext(QAction* send, QAction* receive) {
     receive->setIconText(fromCp1251(localText("Приём", "Receive")));
 }
 
-QAction* addSwitch(QMenu* menu, DataServer* server, void (DataServer::*start)(), void (DataServer::*stop)(),
-                   void (DataServer::*changed)(bool)) {
+QAction* addSwitch(QMenu* menu, DataServer* server, void (DataServer::*start)(),
+                   void (DataServer::*stop)(), void (DataServer::*changed)(bool)) {
     auto* action = new QAction(menu);
     action->setCheckable(true);
     menu->addAction(action);
@@ -74,7 +74,8 @@ void installDataServerCommands(MainWindow& window) {
         window.document(), window.op(),
         [&window] {
             FinishTiming* timing = FinishTiming::of(&window);
-            refreshResults(window.competition(), timing ? timing->bonusLegs().inUse() : BonusLegs{});
+            refreshResults(window.competition(),
+                           timing ? timing->bonusLegs().inUse() : BonusLegs{});
         },
         &window);
     QMenu* menu = window.topMenu(MenuPosition::Server);
@@ -82,10 +83,11 @@ void installDataServerCommands(MainWindow& window) {
     QObject::connect(settings, &QAction::triggered, &window, [&window] { editSettings(window); });
     QAction* send = addSwitch(menu, server, &DataServer::startSending, &DataServer::stopSending,
                               &DataServer::sendingChanged);
-    QAction* receive = addSwitch(menu, server, &DataServer::startReceiving, &DataServer::stopReceiving,
-                                 &DataServer::receivingChanged);
+    QAction* receive = addSwitch(menu, server, &DataServer::startReceiving,
+                                 &DataServer::stopReceiving, &DataServer::receivingChanged);
     retext(send, receive);
-    QObject::connect(&window, &MainWindow::languageChanged, send, [send, receive] { retext(send, receive); });
+    QObject::connect(&window, &MainWindow::languageChanged, send,
+                     [send, receive] { retext(send, receive); });
 
     // One note in the status line instead of a message per dropped datagram.
     auto* note = new QLabel(&window);

@@ -17,12 +17,13 @@
 namespace kestrelon::ui {
 
 namespace {
-constexpr int kTextTitle = 419;       // "Параметры серверы"
-constexpr int kTextSendModes = 422;   // "Способы посылки"
-constexpr int kTextFirstMode = 423;   // "Фоновый процесс, непрерывно", then at readout, once
+constexpr int kTextTitle = 419;      // "Параметры серверы"
+constexpr int kTextSendModes = 422;  // "Способы посылки"
+constexpr int kTextFirstMode = 423;  // "Фоновый процесс, непрерывно", then at readout, once
 }  // namespace
 
-DataServerDialog::DataServerDialog(const DataServerOptions& options, QWidget* parent) : QDialog(parent) {
+DataServerDialog::DataServerDialog(const DataServerOptions& options, QWidget* parent)
+    : QDialog(parent) {
     setWindowTitle(fromCp1251(lang(kTextTitle)));
     m_name = new QLineEdit(fromCp1251(options.serverName), this);
     m_name->setMaxLength(kServerNameLength);
@@ -62,7 +63,8 @@ DataServerDialog::DataServerDialog(const DataServerOptions& options, QWidget* pa
 DataServerOptions DataServerDialog::options() const {
     DataServerOptions options;
     options.serverName = toCp1251(m_name->text().trimmed());
-    options.port = static_cast<std::uint16_t>(m_port->value() == 0 ? kDefaultDataServerPort : m_port->value());
+    options.port =
+        static_cast<std::uint16_t>(m_port->value() == 0 ? kDefaultDataServerPort : m_port->value());
     options.mode = static_cast<SendMode>(m_mode->checkedId());
     options.receiveStartTime = m_receiveStart->isChecked();
     return options;

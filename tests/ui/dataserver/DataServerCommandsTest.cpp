@@ -95,7 +95,8 @@ private Q_SLOTS:
         QVERIFY(peer.bind(QHostAddress(QStringLiteral("127.0.0.1")), 0));
         const QByteArray entry("15 3600000 0 0 0");
         stranger.writeDatagram(entry, QHostAddress(QStringLiteral("127.0.0.1")), port);
-        peer.writeDatagram(QByteArray("not a datagram"), QHostAddress(QStringLiteral("127.0.0.1")), port);
+        peer.writeDatagram(QByteArray("not a datagram"), QHostAddress(QStringLiteral("127.0.0.1")),
+                           port);
         peer.writeDatagram(entry, QHostAddress(QStringLiteral("127.0.0.1")), port);
         QTRY_COMPARE(window.competition().finish.count(), 1);
         QTRY_VERIFY(noteIn(window) && !noteIn(window)->isHidden());
