@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,38 @@ TEST(DataServerDatagram, ParserAcceptsFiveIntegersAndNothingElse) {
         if (c.fault == DatagramFault::None) {
             EXPECT_EQ(parsed.datagram, c.expected) << c.name;
         }
+    }
+}
+
+TEST(DataServerDatagram, RandomTextsNeverCrashAndEveryAcceptedOneReadsBackTheSame) {
+    std::mt19937 random(23);
+    const std::vector<std::string> words = {
+        "0",          "1",           "15", "-1",  "39999", "40000", "8",    "9",      "4294967295",
+        "4294967296", "-2147483648", "x",  "1e3", "+7",    "",      "\xff", "3600000"};
+    int accepted = 0;
+    for (int i = 0; i < 20000; ++i) {
+        std::string text;
+        for (int w = 3 + static_cast<int>(random() % 5); w > 0; --w)
+            text += words[random() % words.size()] +
+                    std::string(1 + random() % 3, " \n\t"[random() % 3]);
+        if (random() % 4 == 0) text[random() % text.size()] = static_cast<char>(random());
+        const std::vector<std::uint8_t> bytes(text.begin(), text.end());
+        const ParsedDatagram parsed = parseDatagram(bytes);
+        if (parsed.fault == DatagramFault::None) {
+            ++accepted;
+            EXPECT_EQ(parseDatagram(formatDatagram(parsed.datagram)).datagram, parsed.datagram)
+                << text;
+        }
+    }
+    EXPECT_GT(accepted, 100);
+    for (int i = 0; i < 20000; ++i) {
+        const FinishDatagram d{static_cast<int>(random() % kMaxDatagramBib) + 1,
+                               static_cast<std::uint32_t>(random()), static_cast<int>(random() % 9),
+                               static_cast<int>(random() % 128),
+                               static_cast<std::uint32_t>(random())};
+        const ParsedDatagram parsed = parseDatagram(formatDatagram(d));
+        ASSERT_EQ(parsed.fault, DatagramFault::None);
+        ASSERT_EQ(parsed.datagram, d);
     }
 }
 
