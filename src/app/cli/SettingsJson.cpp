@@ -60,6 +60,7 @@ void writeOptions(JsonWriter& json, const EventSettings& s) {
     json.field("padBibToFour", s.padBibToFour).field("readoutByBib", s.readoutByBib);
     json.field("dsqOverTimeLimit", s.dsqOverTimeLimit);
     json.field("courseByBibMode8", s.courseByBibMode8).field("serverPort", s.serverPort);
+    json.field("serverSendMode", s.serverSendMode).field("serverReceiveStart", s.serverReceiveStart);
     json.field("penaltySeconds", s.penaltySeconds).field("usbStation", s.usbStation);
     json.field("listKind", s.listKind);
 }
@@ -70,7 +71,8 @@ void writeLaterOptions(JsonWriter& json, const EventSettings& s) {
     json.field("landscapeLists", s.landscapeLists).field("relayLegs", s.relayLegs);
     json.field("commentIsSecondCard", s.commentIsSecondCard);
     json.field("askBibWithoutRunner", s.askBibWithoutRunner);
-    json.field("onlineAddress", utf8(s.onlineAddress)).field("receiptScale", s.receiptScale);
+    json.field("onlineAddress", utf8(s.onlineAddress)).field("serverName", utf8(s.serverName));
+    json.field("receiptScale", s.receiptScale);
     json.field("listTimeLag", s.listTimeLag);
     json.field("listWinnerMeanOfSix", s.listWinnerMeanOfSix);
     json.field("labyrinthCreate", s.labyrinthCreate);

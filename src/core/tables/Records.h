@@ -273,7 +273,9 @@ struct EventSettings {
     std::uint8_t courseByBibMode8;    // 1109
     std::uint8_t reserved1110[2];     // 1110
     std::uint16_t serverPort;         // 1112
-    std::uint8_t reserved1114[6];     // 1114
+    std::uint8_t serverSendMode;      // 1114 data server: 0 continuous, 1 at readout, 2 once
+    std::uint8_t serverReceiveStart;  // 1115 data server: take the start time received
+    std::uint8_t reserved1116[4];     // 1116
     std::int32_t penaltySeconds;      // 1120
     std::uint8_t reserved1124[11];    // 1124
     std::uint8_t usbStation;          // 1135
@@ -292,7 +294,8 @@ struct EventSettings {
     std::uint8_t askBibWithoutRunner; // 1459
     std::uint8_t reserved1460[6];     // 1460
     char onlineAddress[60];           // 1466
-    std::uint8_t reserved1526[18];    // 1526
+    char serverName[14];              // 1526 data server: the peer's name or address
+    std::uint8_t reserved1540[4];     // 1540
     std::uint8_t receiptScale;        // 1544
     std::uint8_t reserved1545[5];     // 1545
     std::uint8_t listTimeLag;         // 1550
@@ -424,6 +427,9 @@ KESTRELON_AT(EventSettings, padBibToFour, 1098); KESTRELON_AT(EventSettings, rea
 KESTRELON_AT(EventSettings, dsqOverTimeLimit, 1103);
 KESTRELON_AT(EventSettings, courseByBibMode8, 1109);
 KESTRELON_AT(EventSettings, serverPort, 1112);
+KESTRELON_AT(EventSettings, serverSendMode, 1114);
+KESTRELON_AT(EventSettings, serverReceiveStart, 1115);
+KESTRELON_AT(EventSettings, serverName, 1526);
 KESTRELON_AT(EventSettings, penaltySeconds, 1120); KESTRELON_AT(EventSettings, usbStation, 1135);
 KESTRELON_AT(EventSettings, listKind, 1136); KESTRELON_AT(EventSettings, statusNames, 1149);
 KESTRELON_AT(EventSettings, extraStatusNames, 1281);

@@ -1,0 +1,30 @@
+#pragma once
+// What the send and receive commands share: the peer options, the open document, an
+// application object for the sockets, and an end on Ctrl+C or SIGTERM that still saves FILE.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kestrelon::cli {
+
+struct PeerArgs {
+    std::string file;
+    std::string host;
+    std::uint16_t port = 0;
+    long count = 0;     // receive: datagrams to apply
+    bool once = false;  // send: one walk
+};
+
+// hostOption: "--to" or "--from". countOption / onceOption: whether --count N / --once are taken.
+std::optional<PeerArgs> parsePeerArgs(const std::vector<std::string>& args,
+                                      const std::string& hostOption, bool countOption,
+                                      bool onceOption);
+
+// Runs the application's event loop until done() asks to end (checked as things happen and
+// every 50 ms) or the process is interrupted.
+void runUntil(const std::function<bool()>& done);
+
+}  // namespace kestrelon::cli

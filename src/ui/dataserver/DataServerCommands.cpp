@@ -1,0 +1,121 @@
+// "Параметры сервера", "Включить передачу" and "Включить приём" in the Server menu and on the
+// toolbar, and the status-line note on dropped datagrams.
+#include "ui/dataserver/DataServerCommands.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+
+#include "core/text/Language.h"
+#include "core/text/LocalText.h"
+#include "evaluation/ResultRefresh.h"
+#include "platform/DataServer.h"
+#include "ui/dataserver/DataServerDialog.h"
+#include "ui/finish/FinishTiming.h"
+#include "ui/mainwindow/MainWindow.h"
+#include "ui/mainwindow/MainWindowFeature.h"
+#include "ui/mainwindow/QtText.h"
+
+namespace kestrelon::ui {
+namespace {
+
+constexpr int kTextSettings = 419;   // "Параметры серверы"
+constexpr int kTextReceiveOn = 420;  // "Включить прием"
+constexpr int kTextSendOn = 421;     // "Включить передачу"
+
+// The table's English texts of the two switches are swapped against the Russian ones
+// ("Включить прием" / "Sent ON"): each switch takes the English text that says what it does.
+QString switchText(int russianIndex, int englishIndex) {
+    const LanguageTable& table = LanguageTable::current();
+    if (table.choice() == LanguageChoice::English) return fromCp1251(table.english(englishIndex));
+    return fromCp1251(table.text(russianIndex));
+}
+
+void retext(QAction* send, QAction* receive) {
+    send->setText(switchText(kTextSendOn, kTextReceiveOn));
+    receive->setText(switchText(kTextReceiveOn, kTextSendOn));
+    send->setToolTip(fromCp1251(localText("Включить посылку", "Switch sending on")));
+    send->setIconText(fromCp1251(localText("Послать", "Send")));
+    receive->setToolTip(fromCp1251(localText("Включить приём", "Switch receiving on")));
+    receive->setIconText(fromCp1251(localText("Приём", "Receive")));
+}
+
+QAction* addSwitch(QMenu* menu, DataServer* server, void (DataServer::*start)(),
+                   void (DataServer::*stop)(), void (DataServer::*changed)(bool)) {
+    auto* action = new QAction(menu);
+    action->setCheckable(true);
+    menu->addAction(action);
+    // The check follows the switch, also when it refused to start or a failure turned it off.
+    QObject::connect(action, &QAction::triggered, server, [server, action, start, stop](bool on) {
+        action->setChecked(false);
+        if (on) {
+            (server->*start)();
+        } else {
+            (server->*stop)();
+        }
+    });
+    QObject::connect(server, changed, action, &QAction::setChecked);
+    return action;
+}
+
+void editSettings(MainWindow& window) {
+    EventSettings& settings = window.competition().settings;
+    DataServerOptions options = dataServerOptions(settings);
+    if (!DataServerDialog::edit(options, &window)) return;
+    storeDataServerOptions(settings, options);
+    window.document().commit(Change().touchSettings());
+}
+
+void installDataServerCommands(MainWindow& window) {
+    auto* server = new DataServer(
+        window.document(), window.op(),
+        [&window] {
+            FinishTiming* timing = FinishTiming::of(&window);
+            refreshResults(window.competition(),
+                           timing ? timing->bonusLegs().inUse() : BonusLegs{});
+        },
+        &window);
+    QMenu* menu = window.topMenu(MenuPosition::Server);
+    QAction* settings = window.addLanguageAction(menu, kTextSettings);
+    QObject::connect(settings, &QAction::triggered, &window, [&window] { editSettings(window); });
+    QAction* send = addSwitch(menu, server, &DataServer::startSending, &DataServer::stopSending,
+                              &DataServer::sendingChanged);
+    QAction* receive = addSwitch(menu, server, &DataServer::startReceiving,
+                                 &DataServer::stopReceiving, &DataServer::receivingChanged);
+    retext(send, receive);
+    QObject::connect(&window, &MainWindow::languageChanged, send,
+                     [send, receive] { retext(send, receive); });
+
+    // One note in the status line instead of a message per dropped datagram.
+    auto* note = new QLabel(&window);
+    note->hide();
+    window.statusBar()->addPermanentWidget(note);
+    QObject::connect(server, &DataServer::receiveCountsChanged, note, [note, server] {
+        const QString text = fromCp1251(dataserver_text::droppedNote(server->receiveCounts()));
+        note->setText(text);
+        note->setVisible(!text.isEmpty());
+    });
+
+    // The toolbar is built by another feature; the buttons join it once the window is set up.
+    QTimer::singleShot(0, &window, [&window, send, receive] {
+        if (auto* bar = window.findChild<QToolBar*>()) {
+            bar->addSeparator();
+            bar->addAction(send);
+            bar->addAction(receive);
+        }
+    });
+}
+
+}  // namespace
+KESTRELON_MAIN_WINDOW_FEATURE(installDataServerCommands)
+
+FinishEntrySink& dataServerOf(MainWindow& window) {
+    static IdleFinishEntrySink none;
+    if (auto* server = window.findChild<DataServer*>()) return *server;
+    return none;
+}
+
+}  // namespace kestrelon::ui
