@@ -8,6 +8,8 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     socat
     libxml2-dev
+    fonts-dejavu-core   # DejaVu Sans Mono: the fixed-pitch Cyrillic face of printed lists and PDF
+    poppler-utils       # pdfinfo, pdftotext: the tests read produced PDF files back
 )
 
 missing=()
