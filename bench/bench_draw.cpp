@@ -1,5 +1,6 @@
 // The draw of 30,000 runners in 1,000 clubs with club separation, through the document (keys,
-// sort, both separation passes, the commit's index rebuild). Target: under 100 ms.
+// sort, both separation passes, the commit's index rebuild), and the HTML start list of those
+// runners in 100 categories. Target: each under 100 ms.
 // Beside it, the separation passes alone as the queue does them and as a literal
 // one-runner-at-a-time move over a vector (BM_LiteralSeparationBaseline, same club sequence).
 
@@ -7,11 +8,14 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <random>
 #include <vector>
 
 #include "core/document/Document.h"
 #include "core/start/TableOrder.h"
+#include "core/text/FixedText.h"
+#include "reports/StartList.h"
 
 namespace {
 
@@ -28,9 +32,26 @@ std::unique_ptr<Document> fullDocument() {
         RunnerRecord& runner = *c.runners.append();
         runner.bib = static_cast<std::uint16_t>(r + 1);
         runner.clubId = static_cast<std::int16_t>(1 + random() % kClubs);
-        runner.categoryId = static_cast<std::int16_t>(1 + r % 50);
     }
-    document->commit(Change().touch(TableKind::Runners));
+    for (int i = 1; i <= kClubs; ++i) {
+        ClubRecord& club = *c.clubs.append();
+        club.id = i;
+        setFieldText(club.name, "Club " + std::to_string(i));
+    }
+    for (int i = 1; i <= 100; ++i) {
+        CategoryRecord& category = *c.categories.append();
+        category.id = i;
+        setFieldText(category.name, "M" + std::to_string(i));
+    }
+    for (int r = 0; r < kRunners; ++r) {
+        RunnerRecord& runner = c.runners[r];
+        runner.categoryId = static_cast<std::int16_t>(1 + r % 100);
+        setFieldText(runner.name, "Runner <" + std::to_string(r) + ">");
+        runner.startTime = 3600000u + static_cast<std::uint32_t>(random() % 600) * 6000u;
+        runner.cardNumber = 2000000u + static_cast<std::uint32_t>(r);
+        runner.birthYear = 1990;
+    }
+    document->commit(Change().touch(TableKind::Runners).touch(TableKind::Clubs).touch(TableKind::Categories));
     return document;
 }
 
@@ -51,6 +72,17 @@ void BM_DrawWithClubSeparation(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_DrawWithClubSeparation)->Unit(benchmark::kMillisecond);
+
+void BM_HtmlStartList(benchmark::State& state) {
+    auto document = fullDocument();
+    StartListOptions options;
+    options.cardNumbers = true;
+    for (auto _ : state) {
+        const HtmlReport html = startListHtml(document->competition(), options);
+        benchmark::DoNotOptimize(html.text().data());
+    }
+}
+BENCHMARK(BM_HtmlStartList)->Unit(benchmark::kMillisecond);
 
 void BM_QueuedSeparation(benchmark::State& state) {
     const auto clubs = clubSequence();

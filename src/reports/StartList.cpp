@@ -1,6 +1,7 @@
 #include "reports/StartList.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <unordered_map>
 
@@ -30,9 +31,27 @@ void appendf(std::string& out, const char* format, Args... args) {
     if (n > 0) out.append(buffer, static_cast<std::size_t>(std::min<int>(n, sizeof buffer - 1)));
 }
 
-bool categoryMarked(const CategoryRecord& c) { return (c.flags & kCategoryMarked) != 0; }
+// Clubs and categories by id, found once per list instead of once per row.
+struct Lookup {
+    explicit Lookup(const Competition& c) {
+        for (const ClubRecord& club : c.clubs) clubs.emplace(club.id, &club);
+        for (const CategoryRecord& category : c.categories) categories.emplace(category.id, &category);
+    }
+    const ClubRecord* club(int id) const {
+        const auto found = clubs.find(id);
+        return found == clubs.end() ? nullptr : found->second;
+    }
+    const CategoryRecord* category(int id) const {
+        const auto found = categories.find(id);
+        return found == categories.end() ? nullptr : found->second;
+    }
+    std::unordered_map<int, const ClubRecord*> clubs;
+    std::unordered_map<int, const CategoryRecord*> categories;
+};
 
-const CategoryRecord* categoryOf(const Competition& c, const RunnerRecord& r) { return c.findCategory(r.categoryId); }
+std::string rowText(const Lookup& lookup, const RunnerRecord& r, int number, const StartListOptions& o, bool html);
+
+bool categoryMarked(const CategoryRecord& c) { return (c.flags & kCategoryMarked) != 0; }
 
 std::string startTimeText(std::uint32_t time) { return timeToText(time & 0xFFFFFF); }
 
@@ -53,7 +72,7 @@ Page framedPage(const std::string& name, const EventSettings& settings, const st
 }
 
 // The start officials' view: every runner of the list by start minute, in a narrow table.
-void writeStartMinutes(HtmlReport& html, const Competition& c, const std::vector<StartSection>& sections) {
+void writeStartMinutes(HtmlReport& html, const Lookup& lookup, const std::vector<StartSection>& sections) {
     std::vector<std::pair<const RunnerRecord*, const std::string*>> all;
     for (const StartSection& section : sections) {
         for (const RunnerRecord* r : section.runners) all.emplace_back(r, &section.name);
@@ -72,7 +91,7 @@ void writeStartMinutes(HtmlReport& html, const Competition& c, const std::vector
             shown = t;
             html.write("\r\n<tr><th colspan=4>" + startTimeText(t) + "</th></tr>");
         }
-        const ClubRecord* club = c.findClub(r->clubId);
+        const ClubRecord* club = lookup.club(r->clubId);
         std::string row = "\r\n<tr><td>" + std::to_string(r->bib) + "</td><td>" + escapeHtml(fieldText(r->name)) +
                           "</td><td>" + escapeHtml(*section) + "</td><td>" +
                           (club ? escapeHtml(fieldText(club->name)) : std::string()) + "</td></tr>";
@@ -107,13 +126,14 @@ void writeHead(HtmlReport& html, bool extended) {
 }  // namespace
 
 std::vector<StartSection> startListSections(const Competition& c, const StartListOptions& o) {
+    const Lookup lookup(c);
     // The runners of every category (or course) id once, then the sections in table order.
     std::unordered_map<int, std::vector<const RunnerRecord*>> byGroup;
     for (const RunnerRecord& r : c.runners) {
         if (o.onlyMarkedRunners && !r.marked) continue;
         int group = r.categoryId;
         if (o.byCourse) {
-            const CategoryRecord* category = categoryOf(c, r);
+            const CategoryRecord* category = lookup.category(r.categoryId);
             if (!category) continue;
             group = category->courseId;
         }
@@ -159,40 +179,96 @@ std::string startListHeader(const StartListOptions& o, bool html) {
 }
 
 std::string startListRow(const Competition& c, const RunnerRecord& r, int number, const StartListOptions& o, bool html) {
-    const ClubRecord* club = c.findClub(r.clubId);
-    const std::string name = text(fieldText(r.name));
-    const std::string clubName = club ? text(fieldText(club->name)) : std::string();
-    const std::string qualification = text(qualificationName(r.rank));
-    std::string row;
-    if (!html) {
-        appendf(row, "%4d %-25.25s %-20.20s %-4.4s %5d ", number, name.c_str(), clubName.c_str(), qualification.c_str(),
-                static_cast<int>(r.bib));
-    } else if (o.representative) {
-        const std::string representative = club ? text(fieldText(club->representative)) : std::string();
-        appendf(row, "%4d %-25.25s %-20.20s%-20.20s %-4.4s %4d ", number, name.c_str(), clubName.c_str(),
-                representative.c_str(), qualification.c_str(), static_cast<int>(r.bib));
-    } else {
-        appendf(row, "%4d %-25.25s %-20.20s %-4.4s %4d ", number, name.c_str(), clubName.c_str(), qualification.c_str(),
-                static_cast<int>(r.bib));
+    return rowText(Lookup(c), r, number, o, html);
+}
+
+namespace {
+
+// "%-W.Ws": cut to width, blanks after.
+void appendField(std::string& out, std::string_view text, std::size_t width) {
+    const std::size_t n = std::min(text.size(), width);
+    out.append(text.data(), n);
+    out.append(width - n, ' ');
+}
+
+// "%Wd" for a number that is not negative.
+void appendNumber(std::string& out, unsigned long value, std::size_t width) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    const std::size_t n = static_cast<std::size_t>(end - digits);
+    if (n < width) out.append(width - n, ' ');
+    out.append(digits, n);
+}
+
+// "%02d:%02d:%02d" of the low 24 bits, as the time text shows whole seconds.
+void appendStartTime(std::string& out, std::uint32_t time) {
+    const std::uint32_t t = time & 0xFFFFFF;
+    const unsigned parts[3] = {t / 360000, t / 6000 % 60, t / 100 % 60};
+    for (int i = 0; i < 3; ++i) {
+        if (i > 0) out += ':';
+        if (parts[i] < 10) out += '0';
+        appendNumber(out, parts[i], 0);
     }
-    if (r.birthYear != 0) appendf(row, "%4d ", static_cast<int>(r.birthYear));
-    else row += "     ";
-    appendf(row, "%-8.8s ", startTimeText(r.startTime).c_str());
+}
+
+void appendRow(std::string& row, const Lookup& lookup, const RunnerRecord& r, int number, const StartListOptions& o,
+               bool html) {
+    const ClubRecord* club = lookup.club(r.clubId);
+    appendNumber(row, static_cast<unsigned long>(number), 4);
+    row += ' ';
+    appendField(row, fieldText(r.name), 25);
+    row += ' ';
+    appendField(row, club ? fieldText(club->name) : std::string_view(), 20);
+    if (html && o.representative) appendField(row, club ? fieldText(club->representative) : std::string_view(), 20);
+    row += ' ';
+    appendField(row, qualificationName(r.rank), 4);
+    row += ' ';
+    appendNumber(row, r.bib, html ? 4 : 5);
+    row += ' ';
+    if (r.birthYear != 0) {
+        appendNumber(row, r.birthYear, 4);
+        row += ' ';
+    } else {
+        row += "     ";
+    }
+    const std::size_t timeStart = row.size();
+    appendStartTime(row, r.startTime);
+    row.append(8 - std::min<std::size_t>(8, row.size() - timeStart), ' ');
+    row += ' ';
     if (o.cardNumbers) {
-        if (r.cardNumber != 0) appendf(row, " %7ld ", static_cast<long>(r.cardNumber));
-        else row += "        ";
+        if (r.cardNumber != 0) {
+            row += ' ';
+            appendNumber(row, r.cardNumber, 7);
+            row += ' ';
+        } else {
+            row += "        ";
+        }
     }
     if (o.byCourse) {
-        const CategoryRecord* category = categoryOf(c, r);
-        appendf(row, "%-6.6s ", category ? text(fieldText(category->name)).c_str() : "");
+        const CategoryRecord* category = lookup.category(r.categoryId);
+        appendField(row, category ? fieldText(category->name) : std::string_view(), 6);
+        row += ' ';
     }
     static const std::string outOfCompetition = utf8ToCp1251("в/к ");
     static const std::string individual = utf8ToCp1251("лично ");
     row += r.outOfCompetition ? outOfCompetition : "    ";
     row += r.individual ? individual : "      ";
     if (o.comment) row += fieldText(r.comment);
+}
+
+std::string rowText(const Lookup& lookup, const RunnerRecord& r, int number, const StartListOptions& o, bool html) {
+    std::string row;
+    appendRow(row, lookup, r, number, o, html);
     return row;
 }
+
+// Appends text with its markup characters escaped; most rows have none.
+void appendEscaped(std::string& out, std::string_view text) {
+    if (text.find_first_of("&<>\"") == std::string_view::npos) out += text;
+    else out += escapeHtml(text);
+}
+
+}  // namespace
 
 PageDocument startListPages(const Competition& c, const StartListOptions& o) {
     PageDocument document;
@@ -200,6 +276,7 @@ PageDocument startListPages(const Competition& c, const StartListOptions& o) {
     document.landscape = o.landscape;
     const PageLayout layout = PageLayout::of(o.landscape);
     const std::string header = startListHeader(o, false);
+    const Lookup lookup(c);
     for (const StartSection& section : startListSections(c, o)) {
         const int rows = static_cast<int>(section.runners.size());
         const int count = pagesForRows(rows, layout);
@@ -209,7 +286,7 @@ PageDocument startListPages(const Competition& c, const StartListOptions& o) {
                 document.pages.push_back(framedPage(section.name, c.settings, header, row / layout.rowsPerPage + 1, count));
                 y = layout.firstRowMm;
             }
-            document.pages.back().textAtMm(kRowXMm, y, startListRow(c, *section.runners[static_cast<std::size_t>(row)], row + 1, o, false));
+            document.pages.back().textAtMm(kRowXMm, y, rowText(lookup, *section.runners[static_cast<std::size_t>(row)], row + 1, o, false));
             y += layout.rowStepMm;
         }
         document.pages.back().ruleAtMm(y);
@@ -229,7 +306,8 @@ HtmlReport startListHtml(const Competition& c, const StartListOptions& o) {
         html.writeGroupIndex(names);
     }
     const std::string header = escapeHtml(startListHeader(o, true));
-    std::string out;
+    const Lookup lookup(c);
+    std::string out, row;
     for (const StartSection& section : sections) {
         if (o.groupIndex) html.writeGroupAnchor(section.name);
         out.clear();
@@ -238,11 +316,16 @@ HtmlReport startListHtml(const Competition& c, const StartListOptions& o) {
         out += "<h2>" + escapeHtml(heading) + "</h2>\r\n<pre>";
         out += "\r\n<b><u>" + header + "</u></b>";
         int number = 0;
-        for (const RunnerRecord* r : section.runners) out += "\r\n" + escapeHtml(startListRow(c, *r, ++number, o, true));
+        for (const RunnerRecord* r : section.runners) {
+            row.clear();
+            appendRow(row, lookup, *r, ++number, o, true);
+            out += "\r\n";
+            appendEscaped(out, row);
+        }
         out += "\r\n</pre>\r\n";
         html.write(out);
     }
-    if (o.extendedHtml) writeStartMinutes(html, c, sections);
+    if (o.extendedHtml) writeStartMinutes(html, lookup, sections);
     html.finish();
     return html;
 }
