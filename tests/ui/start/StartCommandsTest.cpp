@@ -6,7 +6,9 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QLineEdit>
+#include <QFile>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -159,6 +161,45 @@ private Q_SLOTS:
         QCOMPARE(window.competition().runners[0].status, 1);
         serviceAction(window, tableText(31))->trigger();
         QCOMPARE(window.competition().runners[0].status, 7);
+    }
+
+    void startListToHtmlAndTheChessboardDialog() {
+        MemorySettings settings;
+        test::RecordingOperator op;
+        MainWindow window(settings, &op);
+        QVERIFY(window.start(planStartup({}, settings)));
+        CategoryRecord* category = window.competition().addCategory(op);
+        addRunners(window, {1});
+        window.competition().runners[0].categoryId = static_cast<std::int16_t>(category->id);
+        window.competition().runners[0].bib = 42;
+        QAction* startList = nullptr;
+        for (QAction* action : window.topMenu(MenuPosition::File)->actions()) {
+            if (action->text().startsWith(tableText(43))) startList = action;
+        }
+        QVERIFY(startList);
+        QCOMPARE(startList->shortcut(), QKeySequence(QStringLiteral("Ctrl+P")));
+        const QString path = m_dir.filePath("start.htm");
+        op.fileChoices.push_back(path.toStdString());
+        answerDialog([](QDialog& d) { d.findChild<QWidget*>("target1")->setProperty("checked", true); });
+        startList->trigger();
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().contains("  42 "));
+
+        QAction* chessboard = nullptr;
+        for (QAction* action : window.topMenu(MenuPosition::File)->actions()) {
+            if (action->text().startsWith(tableText(42))) chessboard = action;
+        }
+        QVERIFY(chessboard);
+        QString shown;
+        QTimer::singleShot(0, [&shown] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            shown = dialog->findChild<QPlainTextEdit*>("chessboard")->toPlainText();
+            dialog->reject();
+        });
+        chessboard->trigger();
+        QVERIFY2(shown.contains(QStringLiteral("00:00:00    42 ")), qPrintable(shown));
     }
 
 private:
