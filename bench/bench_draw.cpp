@@ -8,8 +8,8 @@
 
 #include <algorithm>
 #include <memory>
-#include <string>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "core/document/Document.h"
@@ -51,7 +51,8 @@ std::unique_ptr<Document> fullDocument() {
         runner.cardNumber = 2000000u + static_cast<std::uint32_t>(r);
         runner.birthYear = 1990;
     }
-    document->commit(Change().touch(TableKind::Runners).touch(TableKind::Clubs).touch(TableKind::Categories));
+    document->commit(
+        Change().touch(TableKind::Runners).touch(TableKind::Clubs).touch(TableKind::Categories));
     return document;
 }
 

@@ -12,8 +12,8 @@
 namespace kestrelon {
 
 struct ExtractOptions {
-    bool currentRunners = false;     // "Текущих участников": every runner of the table as one extract
-    bool onlyMarkedClubs = false;    // "Только для отмеченных коллективов"
+    bool currentRunners = false;  // "Текущих участников": every runner of the table as one extract
+    bool onlyMarkedClubs = false;  // "Только для отмеченных коллективов"
     bool onlyMarkedRunners = false;  // "Только отмеченных участников"
     bool cardNumbers = false;        // "Печатать номера SI-карт"
     bool fees = false;               // "Печатать стартовый взнос"
@@ -35,7 +35,8 @@ struct ClubExtract {
     int fees = 0;
     int rentedCards = 0;
 };
-std::vector<ClubExtract> clubExtracts(const Competition& competition, const ExtractOptions& options);
+std::vector<ClubExtract> clubExtracts(const Competition& competition,
+                                      const ExtractOptions& options);
 // One page (or more) per club; no pages when there is nothing to print.
 PageDocument extractPages(const Competition& competition, const ExtractOptions& options);
 
@@ -51,7 +52,8 @@ struct RunnerCardOptions {
 PageDocument runnerCardPages(const Competition& competition, const RunnerCardOptions& options);
 
 // The relay start list by teams (clubs), legs in heat order.
-HtmlReport relayStartListHtml(const Competition& competition, bool representative, bool cardNumbers);
+HtmlReport relayStartListHtml(const Competition& competition, bool representative,
+                              bool cardNumbers);
 
 // "Печать отменена:" and "Нет ни одного участника или коллектива!" on two lines.
 std::string nothingToPrintMessage();

@@ -16,13 +16,17 @@
 namespace kestrelon {
 namespace {
 
-constexpr int kTextNumber = 94, kTextName = 116, kTextClub = 120, kTextQualification = 56, kTextBib = 122;
-constexpr int kTextYear = 264, kTextStart = 123, kTextCard = 124, kTextCategory = 117, kTextRemarks = 294;
+constexpr int kTextNumber = 94, kTextName = 116, kTextClub = 120, kTextQualification = 56,
+              kTextBib = 122;
+constexpr int kTextYear = 264, kTextStart = 123, kTextCard = 124, kTextCategory = 117,
+              kTextRemarks = 294;
 constexpr int kTextStartList = 569;
 constexpr double kHeadingXMm = 1, kHeadingYMm = 10, kRuleYMm = 18;
 constexpr double kPageNumberXMm = 170, kPageNumberYMm = 1, kColumnHeaderYMm = 20, kRowXMm = 1;
 
-std::string text(std::string_view value) { return std::string(value); }
+std::string text(std::string_view value) {
+    return std::string(value);
+}
 
 template <class... Args>
 void appendf(std::string& out, const char* format, Args... args) {
@@ -35,7 +39,8 @@ void appendf(std::string& out, const char* format, Args... args) {
 struct Lookup {
     explicit Lookup(const Competition& c) {
         for (const ClubRecord& club : c.clubs) clubs.emplace(club.id, &club);
-        for (const CategoryRecord& category : c.categories) categories.emplace(category.id, &category);
+        for (const CategoryRecord& category : c.categories)
+            categories.emplace(category.id, &category);
     }
     const ClubRecord* club(int id) const {
         const auto found = clubs.find(id);
@@ -49,16 +54,21 @@ struct Lookup {
     std::unordered_map<int, const CategoryRecord*> categories;
 };
 
-std::string rowText(const Lookup& lookup, const RunnerRecord& r, int number, const StartListOptions& o, bool html);
+std::string rowText(const Lookup& lookup, const RunnerRecord& r, int number,
+                    const StartListOptions& o, bool html);
 
-bool categoryMarked(const CategoryRecord& c) { return (c.flags & kCategoryMarked) != 0; }
+bool categoryMarked(const CategoryRecord& c) {
+    return (c.flags & kCategoryMarked) != 0;
+}
 
-std::string startTimeText(std::uint32_t time) { return timeToText(time & 0xFFFFFF); }
+std::string startTimeText(std::uint32_t time) {
+    return timeToText(time & 0xFFFFFF);
+}
 
 // The page frame of a printed list: the section name and date, a rule, the page number and the
 // column header. The start list ends each section with a rule and no signatures.
-Page framedPage(const std::string& name, const EventSettings& settings, const std::string& header, int number,
-                int count) {
+Page framedPage(const std::string& name, const EventSettings& settings, const std::string& header,
+                int number, int count) {
     Page page;
     std::string heading;
     appendf(heading, "%-10.10s %s", name.c_str(), text(fieldText(settings.date)).c_str());
@@ -72,7 +82,8 @@ Page framedPage(const std::string& name, const EventSettings& settings, const st
 }
 
 // The start officials' view: every runner of the list by start minute, in a narrow table.
-void writeStartMinutes(HtmlReport& html, const Lookup& lookup, const std::vector<StartSection>& sections) {
+void writeStartMinutes(HtmlReport& html, const Lookup& lookup,
+                       const std::vector<StartSection>& sections) {
     std::vector<std::pair<const RunnerRecord*, const std::string*>> all;
     for (const StartSection& section : sections) {
         for (const RunnerRecord* r : section.runners) all.emplace_back(r, &section.name);
@@ -92,9 +103,10 @@ void writeStartMinutes(HtmlReport& html, const Lookup& lookup, const std::vector
             html.write("\r\n<tr><th colspan=4>" + startTimeText(t) + "</th></tr>");
         }
         const ClubRecord* club = lookup.club(r->clubId);
-        std::string row = "\r\n<tr><td>" + std::to_string(r->bib) + "</td><td>" + escapeHtml(fieldText(r->name)) +
-                          "</td><td>" + escapeHtml(*section) + "</td><td>" +
-                          (club ? escapeHtml(fieldText(club->name)) : std::string()) + "</td></tr>";
+        std::string row = "\r\n<tr><td>" + std::to_string(r->bib) + "</td><td>" +
+                          escapeHtml(fieldText(r->name)) + "</td><td>" + escapeHtml(*section) +
+                          "</td><td>" + (club ? escapeHtml(fieldText(club->name)) : std::string()) +
+                          "</td></tr>";
         html.write(row);
     }
     html.write("\r\n</table>\r\n");
@@ -108,16 +120,19 @@ void writeHead(HtmlReport& html, bool extended) {
     if (extended) {
         const std::size_t at = headText.find("<style");
         if (at != std::string::npos) {
-            headText.insert(at, "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\r\n");
+            headText.insert(
+                at, "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\r\n");
         }
         const std::size_t end = headText.find("-->");
         if (end != std::string::npos) {
-            headText.insert(end,
-                            "table.start {border-collapse: collapse;font-family: Arial, Helvetica, sans-serif;"
-                            "font-size: 14pt;}\r\n"
-                            "table.start th {text-align: left;background: #333366;color: #FFFFFF;padding: 4px;}\r\n"
-                            "table.start td {border-bottom: 1px solid #CCCCCC;padding: 4px;}\r\n"
-                            "pre {overflow-x: auto;}\r\n");
+            headText.insert(
+                end,
+                "table.start {border-collapse: collapse;font-family: Arial, Helvetica, sans-serif;"
+                "font-size: 14pt;}\r\n"
+                "table.start th {text-align: left;background: #333366;color: #FFFFFF;padding: "
+                "4px;}\r\n"
+                "table.start td {border-bottom: 1px solid #CCCCCC;padding: 4px;}\r\n"
+                "pre {overflow-x: auto;}\r\n");
         }
     }
     html.write(headText);
@@ -145,10 +160,12 @@ std::vector<StartSection> startListSections(const Competition& c, const StartLis
         if (found == byGroup.end() || found->second.empty()) return;
         StartSection section{std::string(name), std::move(found->second)};
         byGroup.erase(found);
-        std::stable_sort(section.runners.begin(), section.runners.end(), [](const RunnerRecord* a, const RunnerRecord* b) {
-            const std::uint32_t ta = a->startTime & 0xFFFFFF, tb = b->startTime & 0xFFFFFF;
-            return ta != tb ? ta < tb : a->bib < b->bib;
-        });
+        std::stable_sort(section.runners.begin(), section.runners.end(),
+                         [](const RunnerRecord* a, const RunnerRecord* b) {
+                             const std::uint32_t ta = a->startTime & 0xFFFFFF,
+                                                 tb = b->startTime & 0xFFFFFF;
+                             return ta != tb ? ta < tb : a->bib < b->bib;
+                         });
         sections.push_back(std::move(section));
     };
     if (o.byCourse) {
@@ -157,7 +174,8 @@ std::vector<StartSection> startListSections(const Competition& c, const StartLis
         }
     } else {
         for (const CategoryRecord& category : c.categories) {
-            if (!o.onlyMarkedGroups || categoryMarked(category)) add(category.id, fieldText(category.name));
+            if (!o.onlyMarkedGroups || categoryMarked(category))
+                add(category.id, fieldText(category.name));
         }
     }
     return sections;
@@ -178,7 +196,8 @@ std::string startListHeader(const StartListOptions& o, bool html) {
     return h;
 }
 
-std::string startListRow(const Competition& c, const RunnerRecord& r, int number, const StartListOptions& o, bool html) {
+std::string startListRow(const Competition& c, const RunnerRecord& r, int number,
+                         const StartListOptions& o, bool html) {
     return rowText(Lookup(c), r, number, o, html);
 }
 
@@ -211,15 +230,16 @@ void appendStartTime(std::string& out, std::uint32_t time) {
     }
 }
 
-void appendRow(std::string& row, const Lookup& lookup, const RunnerRecord& r, int number, const StartListOptions& o,
-               bool html) {
+void appendRow(std::string& row, const Lookup& lookup, const RunnerRecord& r, int number,
+               const StartListOptions& o, bool html) {
     const ClubRecord* club = lookup.club(r.clubId);
     appendNumber(row, static_cast<unsigned long>(number), 4);
     row += ' ';
     appendField(row, fieldText(r.name), 25);
     row += ' ';
     appendField(row, club ? fieldText(club->name) : std::string_view(), 20);
-    if (html && o.representative) appendField(row, club ? fieldText(club->representative) : std::string_view(), 20);
+    if (html && o.representative)
+        appendField(row, club ? fieldText(club->representative) : std::string_view(), 20);
     row += ' ';
     appendField(row, qualificationName(r.rank), 4);
     row += ' ';
@@ -256,7 +276,8 @@ void appendRow(std::string& row, const Lookup& lookup, const RunnerRecord& r, in
     if (o.comment) row += fieldText(r.comment);
 }
 
-std::string rowText(const Lookup& lookup, const RunnerRecord& r, int number, const StartListOptions& o, bool html) {
+std::string rowText(const Lookup& lookup, const RunnerRecord& r, int number,
+                    const StartListOptions& o, bool html) {
     std::string row;
     appendRow(row, lookup, r, number, o, html);
     return row;
@@ -264,8 +285,10 @@ std::string rowText(const Lookup& lookup, const RunnerRecord& r, int number, con
 
 // Appends text with its markup characters escaped; most rows have none.
 void appendEscaped(std::string& out, std::string_view text) {
-    if (text.find_first_of("&<>\"") == std::string_view::npos) out += text;
-    else out += escapeHtml(text);
+    if (text.find_first_of("&<>\"") == std::string_view::npos)
+        out += text;
+    else
+        out += escapeHtml(text);
 }
 
 }  // namespace
@@ -283,10 +306,14 @@ PageDocument startListPages(const Competition& c, const StartListOptions& o) {
         double y = layout.firstRowMm;
         for (int row = 0; row < rows; ++row) {
             if (row % layout.rowsPerPage == 0) {
-                document.pages.push_back(framedPage(section.name, c.settings, header, row / layout.rowsPerPage + 1, count));
+                document.pages.push_back(framedPage(section.name, c.settings, header,
+                                                    row / layout.rowsPerPage + 1, count));
                 y = layout.firstRowMm;
             }
-            document.pages.back().textAtMm(kRowXMm, y, rowText(lookup, *section.runners[static_cast<std::size_t>(row)], row + 1, o, false));
+            document.pages.back().textAtMm(
+                kRowXMm, y,
+                rowText(lookup, *section.runners[static_cast<std::size_t>(row)], row + 1, o,
+                        false));
             y += layout.rowStepMm;
         }
         document.pages.back().ruleAtMm(y);

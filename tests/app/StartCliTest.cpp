@@ -24,7 +24,8 @@ std::string cli(const std::string& args) {
 class StartCli : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_folder = std::filesystem::temp_directory_path() / ("kestrelon-start-cli-" + std::to_string(::getpid()));
+        m_folder = std::filesystem::temp_directory_path() /
+                   ("kestrelon-start-cli-" + std::to_string(::getpid()));
         std::filesystem::create_directories(m_folder);
         m_file = (m_folder / "race.wdb").string();
     }
@@ -50,9 +51,10 @@ protected:
 };
 
 TEST(StartCliArguments, WrongWordsEndWithStatus2) {
-    for (const char* args : {"start-numbers a.wdb", "start-numbers a.wdb --first 30000", "start-numbers a.wdb --first x",
-                             "start-times a.wdb --first 10:00", "start-times a.wdb --first 10:00 --interval 1 --per 0",
-                             "draw", "draw a.wdb --colour", "sort a.wdb b.wdb", "chessboard"}) {
+    for (const char* args : {"start-numbers a.wdb", "start-numbers a.wdb --first 30000",
+                             "start-numbers a.wdb --first x", "start-times a.wdb --first 10:00",
+                             "start-times a.wdb --first 10:00 --interval 1 --per 0", "draw",
+                             "draw a.wdb --colour", "sort a.wdb b.wdb", "chessboard"}) {
         EXPECT_EQ(runProcess(cli(std::string(args) + " 2>/dev/null")).status, 2) << args;
     }
     EXPECT_EQ(runProcess(cli("sort /nonexistent/x.wdb 2>/dev/null")).status, 1);
@@ -60,13 +62,16 @@ TEST(StartCliArguments, WrongWordsEndWithStatus2) {
 
 TEST_F(StartCli, NumbersAndTimesSavedWithTheNextValuesRemembered) {
     save({1, 2, 3, 4, 5});
-    const ProcessResult numbers = runProcess(cli("start-numbers " + m_file + " --first 101 --step 2"));
+    const ProcessResult numbers =
+        runProcess(cli("start-numbers " + m_file + " --first 101 --step 2"));
     EXPECT_EQ(numbers.status, 0);
     EXPECT_EQ(numbers.out, "{\"runners\":5,\"first\":101,\"step\":2,\"next\":111}\n");
-    const ProcessResult times = runProcess(cli("start-times " + m_file + " --first 10:00:00 --interval 1 --per 2"));
+    const ProcessResult times =
+        runProcess(cli("start-times " + m_file + " --first 10:00:00 --interval 1 --per 2"));
     EXPECT_EQ(times.status, 0);
     EXPECT_EQ(times.out,
-              "{\"runners\":5,\"first\":\"10:00:00\",\"interval\":\"00:01:00\",\"perStart\":2,\"next\":\"10:02:00\"}\n");
+              "{\"runners\":5,\"first\":\"10:00:00\",\"interval\":\"00:01:00\",\"perStart\":2,"
+              "\"next\":\"10:02:00\"}\n");
     auto c = load();
     EXPECT_EQ(c->runners[4].bib, 109);
     EXPECT_EQ(c->runners[4].startTime, 10u * 360000 + 2 * 6000);
@@ -79,7 +84,8 @@ TEST_F(StartCli, DrawSaysWhenClubsCannotBeParted) {
     save({7, 7, 7});
     const ProcessResult failed = runProcess(cli("draw " + m_file + " --clubs 2>&1"));
     EXPECT_EQ(failed.status, 0);
-    EXPECT_NE(failed.out.find("Не удалось расставить по командам!"), std::string::npos) << failed.out;
+    EXPECT_NE(failed.out.find("Не удалось расставить по командам!"), std::string::npos)
+        << failed.out;
     EXPECT_NE(failed.out.find("{\"runners\":3,\"clubsSeparated\":false}"), std::string::npos);
 
     save({1, 1, 1, 2, 2, 3});

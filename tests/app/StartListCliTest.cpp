@@ -2,7 +2,8 @@
 // with its reference, and a printed start list of 61 runners read back from its PDF (pdfinfo).
 // After an intended change of the start list, regenerate the reference and review the difference:
 //   build/src/app/kestrelon-cli make-sample /tmp/sample.wdb &&
-//   build/src/app/kestrelon-cli start-list /tmp/sample.wdb --cards --html tests/data/reports/start-list-sample.htm
+//   build/src/app/kestrelon-cli start-list /tmp/sample.wdb --cards --html
+//   tests/data/reports/start-list-sample.htm
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -23,7 +24,9 @@
 namespace kestrelon::test {
 namespace {
 
-std::string cli(const std::string& args) { return std::string(KESTRELON_CLI) + " " + args; }
+std::string cli(const std::string& args) {
+    return std::string(KESTRELON_CLI) + " " + args;
+}
 
 std::string readFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -32,12 +35,15 @@ std::string readFile(const std::filesystem::path& path) {
     return text.str();
 }
 
-bool haveTool(const char* name) { return runProcess(std::string("command -v ") + name + " >/dev/null").status == 0; }
+bool haveTool(const char* name) {
+    return runProcess(std::string("command -v ") + name + " >/dev/null").status == 0;
+}
 
 class StartListCli : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_folder = std::filesystem::temp_directory_path() / ("kestrelon-start-list-" + std::to_string(::getpid()));
+        m_folder = std::filesystem::temp_directory_path() /
+                   ("kestrelon-start-list-" + std::to_string(::getpid()));
         std::filesystem::create_directories(m_folder);
     }
     void TearDown() override { std::filesystem::remove_all(m_folder); }
@@ -51,10 +57,12 @@ TEST_F(StartListCli, SampleCompetitionMatchesTheReferenceHtml) {
     const char* data = std::getenv("KESTRELON_TEST_DATA");
     ASSERT_NE(data, nullptr) << "KESTRELON_TEST_DATA is not set (ctest sets it)";
     ASSERT_EQ(runProcess(cli("make-sample " + file("sample.wdb"))).status, 0);
-    const ProcessResult made = runProcess(cli("start-list " + file("sample.wdb") + " --cards --html " + file("start.htm")));
+    const ProcessResult made = runProcess(
+        cli("start-list " + file("sample.wdb") + " --cards --html " + file("start.htm")));
     ASSERT_EQ(made.status, 0);
     EXPECT_EQ(made.out, "{\"sections\":6,\"runners\":60,\"pages\":0}\n");
-    const std::filesystem::path reference = std::filesystem::path(data) / "reports" / "start-list-sample.htm";
+    const std::filesystem::path reference =
+        std::filesystem::path(data) / "reports" / "start-list-sample.htm";
     EXPECT_EQ(readFile(file("start.htm")), readFile(reference)) << "differs from " << reference;
 }
 
@@ -68,7 +76,8 @@ TEST_F(StartListCli, PdfOfSixtyOneRunnersTakesTwoPages) {
         r->categoryId = static_cast<std::int16_t>(category->id);
     }
     ASSERT_TRUE(saveCompetition(file("race.wdb"), c, m_op));
-    const ProcessResult made = runProcess(cli("start-list " + file("race.wdb") + " --pdf " + file("start.pdf")));
+    const ProcessResult made =
+        runProcess(cli("start-list " + file("race.wdb") + " --pdf " + file("start.pdf")));
     ASSERT_EQ(made.status, 0);
     EXPECT_EQ(made.out, "{\"sections\":1,\"runners\":61,\"pages\":2}\n");
     const auto info = runProcess("pdfinfo " + file("start.pdf") + " | sed -n 's/^Pages: *//p'");
@@ -81,8 +90,9 @@ TEST_F(StartListCli, PdfOfSixtyOneRunnersTakesTwoPages) {
 }
 
 TEST(StartListCliArguments, WrongWordsEndWithStatus2) {
-    for (const char* args : {"start-list a.wdb", "start-list a.wdb --html a --pdf b", "start-list a.wdb --html",
-                             "start-list a.wdb b.wdb --html x", "start-list a.wdb --html x --colour"}) {
+    for (const char* args :
+         {"start-list a.wdb", "start-list a.wdb --html a --pdf b", "start-list a.wdb --html",
+          "start-list a.wdb b.wdb --html x", "start-list a.wdb --html x --colour"}) {
         EXPECT_EQ(runProcess(cli(std::string(args) + " 2>/dev/null")).status, 2) << args;
     }
 }

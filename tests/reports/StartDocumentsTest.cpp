@@ -68,7 +68,8 @@ TEST(RelayNumber, ThousandsBecomeTheLeg) {
 
 TEST_F(StartDocuments, ExtractsSumFeesByFlagsAndCountRentedCards) {
     const int fees[] = {300, 150, 250, 100};
-    for (int flags = 0; flags < 4; ++flags) EXPECT_EQ(runnerFee(*category, runner(1001 + flags, flags)), fees[flags]);
+    for (int flags = 0; flags < 4; ++flags)
+        EXPECT_EQ(runnerFee(*category, runner(1001 + flags, flags)), fees[flags]);
     ExtractOptions o;
     o.fees = true;
     o.relayNumbers = true;
@@ -77,8 +78,8 @@ TEST_F(StartDocuments, ExtractsSumFeesByFlagsAndCountRentedCards) {
     EXPECT_EQ(extracts[0].fees, 800);
     EXPECT_EQ(extracts[0].rentedCards, 2);  // flags 0 and 1: no own card
     EXPECT_NE(extracts[0].rows[0].find("  1.1"), std::string::npos);
-    EXPECT_NE(extracts[0].rows[0].find(lang(498)), std::string::npos);    // "аренда"
-    EXPECT_EQ(extracts[0].rows[2].find(lang(498)), std::string::npos);    // own card
+    EXPECT_NE(extracts[0].rows[0].find(lang(498)), std::string::npos);  // "аренда"
+    EXPECT_EQ(extracts[0].rows[2].find(lang(498)), std::string::npos);  // own card
 
     o.signature = true;
     const PageDocument pages = extractPages(c, o);
@@ -90,7 +91,8 @@ TEST_F(StartDocuments, ExtractsSumFeesByFlagsAndCountRentedCards) {
     ExtractOptions marked;
     marked.onlyMarkedClubs = true;
     EXPECT_TRUE(extractPages(c, marked).pages.empty());
-    EXPECT_EQ(cp1251ToUtf8(nothingToPrintMessage()), "Печать отменена:\nНет ни одного участника или коллектива!");
+    EXPECT_EQ(cp1251ToUtf8(nothingToPrintMessage()),
+              "Печать отменена:\nНет ни одного участника или коллектива!");
 }
 
 TEST_F(StartDocuments, RunnerCardCellsAndTheirLabels) {
@@ -101,7 +103,8 @@ TEST_F(StartDocuments, RunnerCardCellsAndTheirLabels) {
     ASSERT_EQ(fromCourse.pages.size(), 1u);
     EXPECT_TRUE(pageHas(fromCourse, "2(45)"));
     EXPECT_TRUE(pageHas(fromCourse, "\xB9    7 R7"));
-    EXPECT_EQ(fromCourse.pages[0].rules.size(), 3u * 4 + 1);  // four sides per cell and the card's line
+    EXPECT_EQ(fromCourse.pages[0].rules.size(),
+              3u * 4 + 1);  // four sides per cell and the card's line
     o.cellsFromCourse = false;
     o.cellCount = 4;
     o.label = CellLabel::ControlCode;

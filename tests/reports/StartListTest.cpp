@@ -80,10 +80,12 @@ TEST_F(StartListFixture, RowFormatsOfPaperAndHtml) {
     setFieldText(r.comment, "x");
     StartListOptions o;
     const std::string name = pad("Иванов Иван", 25), club20 = pad("Азимут", 20), noRank = "    ";
-    EXPECT_EQ(cp1251ToUtf8(startListRow(c, r, 1, o, false)),
-              "   1 " + name + " " + club20 + " " + noRank + " " + "    7 " + "1990 " + "10:03:00 " + "в/к " + "      ");
-    EXPECT_EQ(cp1251ToUtf8(startListRow(c, r, 1, o, true)),
-              "   1 " + name + " " + club20 + " " + noRank + " " + "   7 " + "1990 " + "10:03:00 " + "в/к " + "      ");
+    EXPECT_EQ(cp1251ToUtf8(startListRow(c, r, 1, o, false)), "   1 " + name + " " + club20 + " " +
+                                                                 noRank + " " + "    7 " + "1990 " +
+                                                                 "10:03:00 " + "в/к " + "      ");
+    EXPECT_EQ(cp1251ToUtf8(startListRow(c, r, 1, o, true)), "   1 " + name + " " + club20 + " " +
+                                                                noRank + " " + "   7 " + "1990 " +
+                                                                "10:03:00 " + "в/к " + "      ");
     o.cardNumbers = true;
     o.byCourse = true;
     o.comment = true;
@@ -92,15 +94,17 @@ TEST_F(StartListFixture, RowFormatsOfPaperAndHtml) {
     r.outOfCompetition = 0;
     r.birthYear = 0;
     EXPECT_EQ(cp1251ToUtf8(startListRow(c, r, 12, o, true)),
-              "  12 " + name + " " + club20 + pad("Петров П.", 20) + " " + noRank + " " + "   7 " + "     " +
-                  "10:03:00 " + " 2001234 " + pad("М21", 6) + " " + "    " + "лично " + "x");
-    EXPECT_EQ(cp1251ToUtf8(startListHeader(o, true)), "№п/п " + pad("Фамилия, имя", 25) + " " + pad("Коллектив", 40) +
-                                                          " Квал Номер ГР   Старт    SI-ЧИП  Группа Примечания");
+              "  12 " + name + " " + club20 + pad("Петров П.", 20) + " " + noRank + " " + "   7 " +
+                  "     " + "10:03:00 " + " 2001234 " + pad("М21", 6) + " " + "    " + "лично " +
+                  "x");
+    EXPECT_EQ(cp1251ToUtf8(startListHeader(o, true)),
+              "№п/п " + pad("Фамилия, имя", 25) + " " + pad("Коллектив", 40) +
+                  " Квал Номер ГР   Старт    SI-ЧИП  Группа Примечания");
     r.cardNumber = 0;
     o.representative = false;
     EXPECT_EQ(cp1251ToUtf8(startListRow(c, r, 12, o, false)),
-              "  12 " + name + " " + club20 + " " + noRank + " " + "    7 " + "     " + "10:03:00 " + "        " +
-                  pad("М21", 6) + " " + "    " + "лично " + "x");
+              "  12 " + name + " " + club20 + " " + noRank + " " + "    7 " + "     " +
+                  "10:03:00 " + "        " + pad("М21", 6) + " " + "    " + "лично " + "x");
 }
 
 TEST_F(StartListFixture, HtmlEscapesUserTextsAndExtendedListsByMinute) {
@@ -112,12 +116,15 @@ TEST_F(StartListFixture, HtmlEscapesUserTextsAndExtendedListsByMinute) {
     EXPECT_EQ(html.find("<script>"), std::string::npos);
     EXPECT_NE(html.find("O'Neil &quot;&lt;script&gt;&quot;"), std::string::npos);
     EXPECT_NE(html.find("&lt;b&gt;&amp;Co"), std::string::npos);
-    EXPECT_NE(html.find("<h2>" + utf8ToCp1251("М21") + "       </h2>\r\n<pre>\r\n<b><u>"), std::string::npos);
+    EXPECT_NE(html.find("<h2>" + utf8ToCp1251("М21") + "       </h2>\r\n<pre>\r\n<b><u>"),
+              std::string::npos);
     EXPECT_EQ(html.find("viewport"), std::string::npos);
 
     o.extendedHtml = true;
     const std::string extended = startListHtml(c, o).text();
-    EXPECT_NE(extended.find("<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"), std::string::npos);
+    EXPECT_NE(
+        extended.find("<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"),
+        std::string::npos);
     const std::size_t minutes = extended.find("<table class=\"start\">");
     ASSERT_NE(minutes, std::string::npos);
     const std::size_t first = extended.find("<th colspan=4>10:00:00</th>", minutes);

@@ -64,40 +64,45 @@ int usage(const char* text) {
 int runStartNumbers(const std::vector<std::string>& args) {
     std::optional<int> first;
     int step = 1;
-    const auto file = parseFileWithOptions(args, [&](const std::string& name, const std::string& value) {
-        if (name == "--first") return (first = number(value, 0, 29999)).has_value();
-        if (name != "--step") return false;
-        const auto s = number(value, 0, 65535);
-        if (s) step = *s;
-        return s.has_value();
-    });
+    const auto file =
+        parseFileWithOptions(args, [&](const std::string& name, const std::string& value) {
+            if (name == "--first") return (first = number(value, 0, 29999)).has_value();
+            if (name != "--step") return false;
+            const auto s = number(value, 0, 65535);
+            if (s) step = *s;
+            return s.has_value();
+        });
     if (!file || !first) return usage("start-numbers FILE --first N [--step S]");
     StderrOperator op;
     Document document;
     if (!document.open(*file, op)) return 1;
-    const StartNumberRun run =
-        assignStartNumbers(document, static_cast<std::uint16_t>(*first), static_cast<std::uint16_t>(step));
+    const StartNumberRun run = assignStartNumbers(document, static_cast<std::uint16_t>(*first),
+                                                  static_cast<std::uint16_t>(step));
     if (!document.save(op)) return 1;
-    std::printf("{\"runners\":%d,\"first\":%d,\"step\":%d,\"next\":%u}\n", run.runners, *first, step, run.next);
+    std::printf("{\"runners\":%d,\"first\":%d,\"step\":%d,\"next\":%u}\n", run.runners, *first,
+                step, run.next);
     return 0;
 }
 
 int runStartTimes(const std::vector<std::string>& args) {
     std::optional<std::uint32_t> first, interval;
     int perStart = 1;
-    const auto file = parseFileWithOptions(args, [&](const std::string& name, const std::string& value) {
-        if (value.empty() || value.size() > 12) return false;
-        if (name == "--first") first = textToTime(value);
-        else if (name == "--interval") interval = textToTime(value);
-        else if (name == "--per") {
-            const auto n = number(value, 1, 1000);
-            if (!n) return false;
-            perStart = *n;
-        } else {
-            return false;
-        }
-        return true;
-    });
+    const auto file =
+        parseFileWithOptions(args, [&](const std::string& name, const std::string& value) {
+            if (value.empty() || value.size() > 12) return false;
+            if (name == "--first")
+                first = textToTime(value);
+            else if (name == "--interval")
+                interval = textToTime(value);
+            else if (name == "--per") {
+                const auto n = number(value, 1, 1000);
+                if (!n) return false;
+                perStart = *n;
+            } else {
+                return false;
+            }
+            return true;
+        });
     if (!file || !first || !interval)
         return usage("start-times FILE --first TIME --interval TIME [--per N]");
     StderrOperator op;
@@ -105,9 +110,10 @@ int runStartTimes(const std::vector<std::string>& args) {
     if (!document.open(*file, op)) return 1;
     const StartTimeRun run = assignStartTimes(document, *first, *interval, perStart);
     if (!document.save(op)) return 1;
-    std::printf("{\"runners\":%d,\"first\":\"%s\",\"interval\":\"%s\",\"perStart\":%d,\"next\":\"%s\"}\n",
-                run.runners, timeToText(*first).c_str(), timeToText(*interval).c_str(), perStart,
-                timeToText(run.next).c_str());
+    std::printf(
+        "{\"runners\":%d,\"first\":\"%s\",\"interval\":\"%s\",\"perStart\":%d,\"next\":\"%s\"}\n",
+        run.runners, timeToText(*first).c_str(), timeToText(*interval).c_str(), perStart,
+        timeToText(run.next).c_str());
     return 0;
 }
 
@@ -118,11 +124,13 @@ int runDraw(const std::vector<std::string>& args) {
     StderrOperator op;
     Document document;
     if (!document.open(*file, op)) return 1;
-    const DrawRun run = drawRunners(document, {.separateClubs = has(given, "--clubs"), .keepHeats = has(given, "--heats")});
+    const DrawRun run = drawRunners(
+        document, {.separateClubs = has(given, "--clubs"), .keepHeats = has(given, "--heats")});
     // The new order stays even when two runners of one club could not be parted.
     if (!run.clubsSeparated) op.message(lang(kTextClubsNotSeparated), {}, MessageIcon::Warning);
     if (!document.save(op)) return 1;
-    std::printf("{\"runners\":%d,\"clubsSeparated\":%s}\n", run.runners, run.clubsSeparated ? "true" : "false");
+    std::printf("{\"runners\":%d,\"clubsSeparated\":%s}\n", run.runners,
+                run.clubsSeparated ? "true" : "false");
     return 0;
 }
 
@@ -146,18 +154,22 @@ int runChessboard(const std::vector<std::string>& args) {
     StderrOperator op;
     Document document;
     if (!document.open(*file, op)) return 1;
-    std::printf("%s\n", cp1251ToUtf8(startChessboard(document.competition(), has(given, "--marked"))).c_str());
+    std::printf(
+        "%s\n",
+        cp1251ToUtf8(startChessboard(document.competition(), has(given, "--marked"))).c_str());
     return 0;
 }
 
 const CliRegistration startNumbers{{"start-numbers", "start-numbers FILE --first N [--step S]",
                                     "give start numbers in table order and save", runStartNumbers}};
-const CliRegistration startTimes{{"start-times", "start-times FILE --first TIME --interval TIME [--per N]",
-                                  "give start times in table order, N runners a start, and save",
-                                  runStartTimes}};
+const CliRegistration startTimes{
+    {"start-times", "start-times FILE --first TIME --interval TIME [--per N]",
+     "give start times in table order, N runners a start, and save", runStartTimes}};
 const CliRegistration draw{{"draw", "draw FILE [--clubs] [--heats]",
-                            "draw the start order (clubs apart, heats kept together) and save", runDraw}};
-const CliRegistration sort{{"sort", "sort FILE", "sort the runners alphabetically and save", runSort}};
+                            "draw the start order (clubs apart, heats kept together) and save",
+                            runDraw}};
+const CliRegistration sort{
+    {"sort", "sort FILE", "sort the runners alphabetically and save", runSort}};
 const CliRegistration chessboard{{"chessboard", "chessboard FILE [--marked]",
                                   "print the start chessboard: numbers per start time and corridor",
                                   runChessboard}};

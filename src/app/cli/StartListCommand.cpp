@@ -20,7 +20,8 @@ namespace kestrelon::cli {
 namespace {
 
 constexpr const char* kUsage =
-    "start-list FILE (--html OUT | --pdf OUT) [--by-course] [--cards] [--marked] [--marked-groups]\n"
+    "start-list FILE (--html OUT | --pdf OUT) [--by-course] [--cards] [--marked] "
+    "[--marked-groups]\n"
     "                          [--comment] [--representative] [--extended] [--landscape]";
 
 struct StartListArgs {
@@ -33,13 +34,18 @@ std::optional<StartListArgs> parse(const std::vector<std::string>& args) {
     StartListArgs parsed;
     std::vector<std::string> files;
     const std::vector<std::pair<const char*, bool StartListOptions::*>> switches = {
-        {"--by-course", &StartListOptions::byCourse},         {"--cards", &StartListOptions::cardNumbers},
-        {"--marked", &StartListOptions::onlyMarkedRunners},   {"--marked-groups", &StartListOptions::onlyMarkedGroups},
-        {"--comment", &StartListOptions::comment},            {"--representative", &StartListOptions::representative},
-        {"--extended", &StartListOptions::extendedHtml},      {"--landscape", &StartListOptions::landscape}};
+        {"--by-course", &StartListOptions::byCourse},
+        {"--cards", &StartListOptions::cardNumbers},
+        {"--marked", &StartListOptions::onlyMarkedRunners},
+        {"--marked-groups", &StartListOptions::onlyMarkedGroups},
+        {"--comment", &StartListOptions::comment},
+        {"--representative", &StartListOptions::representative},
+        {"--extended", &StartListOptions::extendedHtml},
+        {"--landscape", &StartListOptions::landscape}};
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& word = args[i];
-        const auto found = std::find_if(switches.begin(), switches.end(), [&](const auto& s) { return word == s.first; });
+        const auto found = std::find_if(switches.begin(), switches.end(),
+                                        [&](const auto& s) { return word == s.first; });
         if (found != switches.end()) {
             parsed.options.*(found->second) = true;
         } else if (word == "--html" || word == "--pdf") {
@@ -96,11 +102,13 @@ int runStartList(const std::vector<std::string>& args) {
         LeaveReportInPlace leave;
         if (!saveHtmlReport(startListHtml(c, parsed->options), *parsed->html, op, leave)) return 1;
     }
-    std::printf("{\"sections\":%zu,\"runners\":%zu,\"pages\":%d}\n", sections.size(), runners, pages);
+    std::printf("{\"sections\":%zu,\"runners\":%zu,\"pages\":%d}\n", sections.size(), runners,
+                pages);
     return 0;
 }
 
-const CliRegistration registration{{"start-list", kUsage, "write the start list as HTML or PDF", runStartList}};
+const CliRegistration registration{
+    {"start-list", kUsage, "write the start list as HTML or PDF", runStartList}};
 
 }  // namespace
 }  // namespace kestrelon::cli

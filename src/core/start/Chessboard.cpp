@@ -52,7 +52,8 @@ std::string startChessboard(const Competition& c, bool onlyMarked) {
     for (std::size_t i = 0; i < starters.size();) {
         std::array<int, kCorridors> atTime{};
         std::size_t j = i;
-        for (; j < starters.size() && starters[j].time == starters[i].time; ++j) ++atTime[starters[j].corridor];
+        for (; j < starters.size() && starters[j].time == starters[i].time; ++j)
+            ++atTime[starters[j].corridor];
         for (int k = 0; k < kCorridors; ++k) columns[k] = std::max(columns[k], atTime[k]);
         i = j;
     }
@@ -63,8 +64,8 @@ std::string startChessboard(const Competition& c, bool onlyMarked) {
     text += "\r\n" + localText("Время", "Time");
     for (std::size_t i = 0; i < starters.size();) {
         const std::uint32_t t = starters[i].time;
-        appendf(text, "\r\n%02d:%02d:%02d  ", static_cast<int>(t / 360000), static_cast<int>(t / 6000 % 60),
-                static_cast<int>(t / 100 % 60));
+        appendf(text, "\r\n%02d:%02d:%02d  ", static_cast<int>(t / 360000),
+                static_cast<int>(t / 6000 % 60), static_cast<int>(t / 100 % 60));
         std::size_t end = i;
         while (end < starters.size() && starters[end].time == t) ++end;
         for (int k = 0; k < kCorridors; ++k) {

@@ -66,19 +66,22 @@ StartTimeRun assignStartTimes(Document& document, std::uint32_t first, std::uint
 
 int shiftStartTimes(Document& document, std::uint32_t t, bool subtract) {
     return commitRunners(document, forEachRunner(document, [&](RunnerRecord& r) {
-        if (!subtract) r.startTime += t;
-        else r.startTime = r.startTime >= t ? r.startTime - t : 0;
-    }));
+                             if (!subtract)
+                                 r.startTime += t;
+                             else
+                                 r.startTime = r.startTime >= t ? r.startTime - t : 0;
+                         }));
 }
 
 int dropStartSeconds(Document& document) {
     return commitRunners(document, forEachRunner(document, [](RunnerRecord& r) {
-        r.startTime = r.startTime / 6000 * 6000;
-    }));
+                             r.startTime = r.startTime / 6000 * 6000;
+                         }));
 }
 
 int copyResultsToStart(Document& document) {
-    return commitRunners(document, forEachRunner(document, [](RunnerRecord& r) { r.startTime = r.result; }));
+    return commitRunners(document,
+                         forEachRunner(document, [](RunnerRecord& r) { r.startTime = r.result; }));
 }
 
 int setLegByNumbers(Document& document, int from, int to, std::uint32_t value) {

@@ -23,25 +23,38 @@ std::vector<std::unique_ptr<typename Table::RecordType>> takeWalk(Table& table) 
 
 template <class Table, class Records>
 void putWalk(Table& table, Records& records) {
-    for (std::size_t i = 0; i < records.size(); ++i) table.put(static_cast<int>(i), std::move(records[i]));
+    for (std::size_t i = 0; i < records.size(); ++i)
+        table.put(static_cast<int>(i), std::move(records[i]));
 }
 
 template <class Table>
 int sortByName(Table& table) {
-    table.sort([](const auto& a, const auto& b) { return cp1251Less(fieldText(a.name), fieldText(b.name)); });
+    table.sort([](const auto& a, const auto& b) {
+        return cp1251Less(fieldText(a.name), fieldText(b.name));
+    });
     return table.count();
 }
 
 int sortReadouts(ReadoutTable& table, ReadoutSortKey key) {
     auto by = [&](auto field) {
-        table.sort([&](const ReadoutRecord& a, const ReadoutRecord& b) { return field(a) < field(b); });
+        table.sort(
+            [&](const ReadoutRecord& a, const ReadoutRecord& b) { return field(a) < field(b); });
     };
     switch (key) {
-    case ReadoutSortKey::CardNumber: by([](const ReadoutRecord& r) { return r.cardNumber; }); break;
-    case ReadoutSortKey::CardBib: by([](const ReadoutRecord& r) { return r.cardBib; }); break;
-    case ReadoutSortKey::StartTime: by([](const ReadoutRecord& r) { return r.startTime; }); break;
-    case ReadoutSortKey::FinishTime: by([](const ReadoutRecord& r) { return r.finishTime; }); break;
-    case ReadoutSortKey::Club: return 0;  // no ordering rule: the order stays
+        case ReadoutSortKey::CardNumber:
+            by([](const ReadoutRecord& r) { return r.cardNumber; });
+            break;
+        case ReadoutSortKey::CardBib:
+            by([](const ReadoutRecord& r) { return r.cardBib; });
+            break;
+        case ReadoutSortKey::StartTime:
+            by([](const ReadoutRecord& r) { return r.startTime; });
+            break;
+        case ReadoutSortKey::FinishTime:
+            by([](const ReadoutRecord& r) { return r.finishTime; });
+            break;
+        case ReadoutSortKey::Club:
+            return 0;  // no ordering rule: the order stays
     }
     return table.count();
 }
@@ -49,7 +62,8 @@ int sortReadouts(ReadoutTable& table, ReadoutSortKey key) {
 // One forward pass over order (indexes into clubs): a runner with the club of the runner before
 // him is replaced by the first later runner of another club, the runners between moving one place
 // on. Those runners all share one club, so they wait in a queue instead of being copied along.
-std::vector<int> forwardPass(const std::vector<int>& order, const std::vector<std::int32_t>& clubs) {
+std::vector<int> forwardPass(const std::vector<int>& order,
+                             const std::vector<std::int32_t>& clubs) {
     const std::size_t n = order.size();
     std::vector<int> out;
     out.reserve(n);
@@ -92,28 +106,41 @@ int sortAlphabetically(Document& document, int viewMode, ReadoutSortKey readoutK
     int sorted = 0;
     TableKind table = TableKind::Runners;
     switch (viewMode) {
-    case 0:
-        c.runners.sort([](const RunnerRecord& a, const RunnerRecord& b) {
-            const std::string_view na = fieldText(a.name), nb = fieldText(b.name);
-            if (na != nb) return cp1251Less(na, nb);
-            return a.bib < b.bib;
-        });
-        sorted = c.runners.count();
-        break;
-    case 1: sorted = sortByName(c.clubs); table = TableKind::Clubs; break;
-    case 2: sorted = sortByName(c.categories); table = TableKind::Categories; break;
-    case 3: sorted = sortByName(c.courses); table = TableKind::Courses; break;
-    case 4:
-        c.finish.sort([](const FinishRecord& a, const FinishRecord& b) {
-            const std::uint32_t ta = a.time & 0xFFFFFF, tb = b.time & 0xFFFFFF;
-            if (ta != tb) return ta < tb;
-            return a.bib < b.bib;
-        });
-        sorted = c.finish.count();
-        table = TableKind::Finish;
-        break;
-    case 5: sorted = sortReadouts(c.readouts, readoutKey); table = TableKind::Readouts; break;
-    default: return 0;
+        case 0:
+            c.runners.sort([](const RunnerRecord& a, const RunnerRecord& b) {
+                const std::string_view na = fieldText(a.name), nb = fieldText(b.name);
+                if (na != nb) return cp1251Less(na, nb);
+                return a.bib < b.bib;
+            });
+            sorted = c.runners.count();
+            break;
+        case 1:
+            sorted = sortByName(c.clubs);
+            table = TableKind::Clubs;
+            break;
+        case 2:
+            sorted = sortByName(c.categories);
+            table = TableKind::Categories;
+            break;
+        case 3:
+            sorted = sortByName(c.courses);
+            table = TableKind::Courses;
+            break;
+        case 4:
+            c.finish.sort([](const FinishRecord& a, const FinishRecord& b) {
+                const std::uint32_t ta = a.time & 0xFFFFFF, tb = b.time & 0xFFFFFF;
+                if (ta != tb) return ta < tb;
+                return a.bib < b.bib;
+            });
+            sorted = c.finish.count();
+            table = TableKind::Finish;
+            break;
+        case 5:
+            sorted = sortReadouts(c.readouts, readoutKey);
+            table = TableKind::Readouts;
+            break;
+        default:
+            return 0;
     }
     if (sorted > 0) document.commit(Change().touch(table));
     return sorted;
@@ -148,7 +175,8 @@ DrawRun drawRunners(Document& document, const DrawOptions& options) {
         r->foxCount = static_cast<std::uint32_t>(key);
         keyed.emplace_back(key, std::move(r));
     }
-    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     for (std::size_t i = 0; i < keyed.size(); ++i) records[i] = std::move(keyed[i].second);
 
     if (options.separateClubs) {
@@ -156,12 +184,15 @@ DrawRun drawRunners(Document& document, const DrawOptions& options) {
         std::size_t begin = 0;
         while (begin < records.size()) {
             std::size_t end = begin + 1;
-            while (end < records.size() && (!options.keepHeats || records[end]->heat == records[begin]->heat)) ++end;
+            while (end < records.size() &&
+                   (!options.keepHeats || records[end]->heat == records[begin]->heat))
+                ++end;
             std::vector<std::int32_t> clubs;
             for (std::size_t i = begin; i < end; ++i) clubs.push_back(records[i]->clubId);
             const std::vector<int> order = separateClubOrder(clubs);
             std::vector<std::unique_ptr<RunnerRecord>> part(end - begin);
-            for (std::size_t i = 0; i < order.size(); ++i) part[i] = std::move(records[begin + order[i]]);
+            for (std::size_t i = 0; i < order.size(); ++i)
+                part[i] = std::move(records[begin + order[i]]);
             for (std::size_t i = 0; i < part.size(); ++i) records[begin + i] = std::move(part[i]);
             for (std::size_t i = begin + 1; i < end; ++i) {
                 if (records[i]->clubId == records[i - 1]->clubId) run.clubsSeparated = false;
@@ -197,7 +228,8 @@ void gatherDoubleNumbers(Document& document) {
         if (runners.at(slot)) all.push_back(runners.take(slot));
     }
     for (const auto& r : all) ++counts[r->bib];
-    std::stable_sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a->bib < b->bib; });
+    std::stable_sort(all.begin(), all.end(),
+                     [](const auto& a, const auto& b) { return a->bib < b->bib; });
     int front = 0;
     int back = RunnerTable::kCapacity - 1;
     for (auto& r : all) {
@@ -214,8 +246,10 @@ void optimiseDatabase(Document& document, const OptimiseOptions& o) {
     Change change;
     std::int32_t id = 1;
     for (RunnerRecord& r : c.runners) {
-        if (o.fixNames && fieldText(r.name).size() > 25) setFieldText(r.name, fieldText(r.name).substr(0, 25));
-        if (o.cutComments && fieldText(r.comment).size() > 20) setFieldText(r.comment, fieldText(r.comment).substr(0, 20));
+        if (o.fixNames && fieldText(r.name).size() > 25)
+            setFieldText(r.name, fieldText(r.name).substr(0, 25));
+        if (o.cutComments && fieldText(r.comment).size() > 20)
+            setFieldText(r.comment, fieldText(r.comment).substr(0, 20));
         if (o.renumberRunners) r.id = id++;
         if (o.clearBadValues) {
             if (r.bib > 30000) r.bib = 0;
@@ -226,9 +260,11 @@ void optimiseDatabase(Document& document, const OptimiseOptions& o) {
             if (r.cardNumber > 20000000) r.cardNumber = 0;
         }
     }
-    if (o.fixNames || o.cutComments || o.renumberRunners || o.clearBadValues) change.touch(TableKind::Runners);
+    if (o.fixNames || o.cutComments || o.renumberRunners || o.clearBadValues)
+        change.touch(TableKind::Runners);
     if (o.renumberCategories) {
-        c.categories.sort([](const CategoryRecord& a, const CategoryRecord& b) { return a.id < b.id; });
+        c.categories.sort(
+            [](const CategoryRecord& a, const CategoryRecord& b) { return a.id < b.id; });
         change.touch(TableKind::Categories);
     }
     if (o.renumberClubs) {

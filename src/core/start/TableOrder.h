@@ -14,11 +14,18 @@ class Document;
 // Byte order of unsigned Windows-1251 codes.
 bool cp1251Less(std::string_view a, std::string_view b);
 
-enum class ReadoutSortKey : int { CardNumber = 0, CardBib = 1, StartTime = 2, FinishTime = 3, Club = 4 };
+enum class ReadoutSortKey : int {
+    CardNumber = 0,
+    CardBib = 1,
+    StartTime = 2,
+    FinishTime = 3,
+    Club = 4
+};
 
 // Sorts the table of view mode 0..5 (runners by name then bib, clubs, categories and courses by
 // name, finish lines by time then bib, readouts by key). Returns the records sorted.
-int sortAlphabetically(Document& document, int viewMode, ReadoutSortKey readoutKey = ReadoutSortKey::CardNumber);
+int sortAlphabetically(Document& document, int viewMode,
+                       ReadoutSortKey readoutKey = ReadoutSortKey::CardNumber);
 
 struct DrawOptions {
     bool separateClubs = false;

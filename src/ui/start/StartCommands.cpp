@@ -48,19 +48,26 @@ Remembered& remembered() {
     return values;
 }
 
-QString local(const char* russian, const char* english) { return fromCp1251(localText(russian, english)); }
+QString local(const char* russian, const char* english) {
+    return fromCp1251(localText(russian, english));
+}
 
-MainView* mainView(MainWindow& window) { return qobject_cast<MainView*>(window.mainView()); }
+MainView* mainView(MainWindow& window) {
+    return qobject_cast<MainView*>(window.mainView());
+}
 
 int viewMode(MainWindow& window) {
     MainView* view = mainView(window);
     return view ? view->mode() : window.competition().view.mode;
 }
 
-int runnerCount(MainWindow& window) { return window.competition().runners.count(); }
+int runnerCount(MainWindow& window) {
+    return window.competition().runners.count();
+}
 
 bool inRunners(MainWindow& window, int atLeast) {
-    return viewMode(window) == static_cast<int>(ViewMode::Runners) && runnerCount(window) >= atLeast;
+    return viewMode(window) == static_cast<int>(ViewMode::Runners) &&
+           runnerCount(window) >= atLeast;
 }
 
 bool typingFinishNumber(MainWindow& window) {
@@ -90,8 +97,10 @@ void setStartNumbers(MainWindow& window) {
     if (!inRunners(window, 1)) return;
     const EventSettings& s = window.competition().settings;
     StartFormDialog dialog(local("Присвоение номера", "Setting start numbers"), &window);
-    dialog.addNumber("first", local("Начать с", "Start with"), 0, 29999, std::min<int>(s.nextBib, 29999));
-    dialog.addNumber("step", local("Шаг номеров", "Number step"), 0, 29999, std::min<int>(s.bibStep, 29999));
+    dialog.addNumber("first", local("Начать с", "Start with"), 0, 29999,
+                     std::min<int>(s.nextBib, 29999));
+    dialog.addNumber("step", local("Шаг номеров", "Number step"), 0, 29999,
+                     std::min<int>(s.bibStep, 29999));
     if (!dialog.ask()) return;
     assignStartNumbers(window.document(), static_cast<std::uint16_t>(dialog.number("first")),
                        static_cast<std::uint16_t>(dialog.number("step")));
@@ -102,11 +111,14 @@ void setStartTimes(MainWindow& window) {
     if (!inRunners(window, 1)) return;
     const EventSettings& s = window.competition().settings;
     StartFormDialog dialog(local("Присвоение времени старта", "Setting start times"), &window);
-    dialog.addText("first", local("Начать с", "Start with"),
-                   fromCp1251(timeToText(static_cast<std::uint32_t>(s.nextStartTime), precision(window))));
-    dialog.addText("interval", local("Шаг времени, сек", "Time step"),
-                   fromCp1251(timeToText(static_cast<std::uint32_t>(s.startInterval), precision(window))));
-    dialog.addNumber("perStart", local("по сколько чел", "runners per start"), 1, 1000, remembered().runnersPerStart);
+    dialog.addText(
+        "first", local("Начать с", "Start with"),
+        fromCp1251(timeToText(static_cast<std::uint32_t>(s.nextStartTime), precision(window))));
+    dialog.addText(
+        "interval", local("Шаг времени, сек", "Time step"),
+        fromCp1251(timeToText(static_cast<std::uint32_t>(s.startInterval), precision(window))));
+    dialog.addNumber("perStart", local("по сколько чел", "runners per start"), 1, 1000,
+                     remembered().runnersPerStart);
     if (!dialog.ask()) return;
     remembered().runnersPerStart = dialog.number("perStart");
     assignStartTimes(window.document(), textToTime(toCp1251(dialog.text("first"))),
@@ -116,16 +128,20 @@ void setStartTimes(MainWindow& window) {
 
 void checkDoubleNumbers(MainWindow& window) {
     Operator& op = window.op();
-    if (!op.askYesNo(localText("Проверить базу данных на парные номера\n(без учета нулевых номеров)?",
-                               "Check the database for double numbers\n(numbers 0 left out)?"),
-                     localText("Проверка", "Check")))
+    if (!op.askYesNo(
+            localText("Проверить базу данных на парные номера\n(без учета нулевых номеров)?",
+                      "Check the database for double numbers\n(numbers 0 left out)?"),
+            localText("Проверка", "Check")))
         return;
     if (findDoubleNumbers(window.document()).duplicatedRunners == 0) {
-        op.message(localText("Ошибок (парных номеров) нет", "No double numbers"), {}, MessageIcon::Information);
-        window.document().commit(Change().touch(TableKind::Runners));  // the lap counts are rebuilt in every case
+        op.message(localText("Ошибок (парных номеров) нет", "No double numbers"), {},
+                   MessageIcon::Information);
+        window.document().commit(
+            Change().touch(TableKind::Runners));  // the lap counts are rebuilt in every case
         return;
     }
-    if (!op.askYesNo(localText("Есть парные номера, показать их список?", "There are double numbers; list them?"),
+    if (!op.askYesNo(localText("Есть парные номера, показать их список?",
+                               "There are double numbers; list them?"),
                      localText("Ошибка", "Error"))) {
         window.document().commit(Change().touch(TableKind::Runners));
         return;
@@ -143,15 +159,18 @@ void sortTable(MainWindow& window) {
     if (mode < 0 || mode > 5) return;
     if (mode == static_cast<int>(ViewMode::Readouts)) {
         StartFormDialog dialog(fromCp1251(lang(kTextSortReadouts)), &window);
-        dialog.addChoice("key", QString(),
-                         {local("по номеру ЧИПа", "by SI-card number"), local("по номеру участника", "by start number"),
-                          local("по времени старта", "by start time"), local("по времени финиша", "by finish time"),
-                          local("по коллективу", "by club")},
-                         remembered().readoutKey);
+        dialog.addChoice(
+            "key", QString(),
+            {local("по номеру ЧИПа", "by SI-card number"),
+             local("по номеру участника", "by start number"),
+             local("по времени старта", "by start time"),
+             local("по времени финиша", "by finish time"), local("по коллективу", "by club")},
+            remembered().readoutKey);
         if (!dialog.ask()) return;
         remembered().readoutKey = dialog.choice("key");
     }
-    if (sortAlphabetically(window.document(), mode, static_cast<ReadoutSortKey>(remembered().readoutKey)) > 0)
+    if (sortAlphabetically(window.document(), mode,
+                           static_cast<ReadoutSortKey>(remembered().readoutKey)) > 0)
         showChange(window);
 }
 
@@ -160,21 +179,28 @@ void draw(MainWindow& window) {
     const EventSettings& s = window.competition().settings;
     StartFormDialog dialog(local("Жеребьевка", "Draw"), &window);
     dialog.addHeading(local("Как жеребить", "How to draw"));
-    dialog.addCheck("clubs", local("С учетом коллективов", "Separate clubs"), s.drawSeparateClubs != 0);
-    dialog.addCheck("heats", local("С учетом забега/этапа", "Keep heats/legs"), s.drawKeepHeats != 0);
+    dialog.addCheck("clubs", local("С учетом коллективов", "Separate clubs"),
+                    s.drawSeparateClubs != 0);
+    dialog.addCheck("heats", local("С учетом забега/этапа", "Keep heats/legs"),
+                    s.drawKeepHeats != 0);
     if (!dialog.ask()) return;
     const DrawRun run = drawRunners(window.document(), {.separateClubs = dialog.checked("clubs"),
                                                         .keepHeats = dialog.checked("heats")});
     showChange(window);
-    if (!run.clubsSeparated) window.op().message(lang(kTextClubsNotSeparated), {}, MessageIcon::Warning);
+    if (!run.clubsSeparated)
+        window.op().message(lang(kTextClubsNotSeparated), {}, MessageIcon::Warning);
 }
 
 void addToStartTimes(MainWindow& window) {
     if (!inRunners(window, 1)) return;
     Remembered& r = remembered();
     StartFormDialog dialog(local("Время старта", "Start time"), &window);
-    dialog.addText("time", local("Изменить время старта текущих на", "Change the start time of the runners by"), r.shift);
-    dialog.addChoice("how", QString(), {local("Добавить", "Add"), local("Отнять", "Subtract")}, r.subtract ? 1 : 0);
+    dialog.addText(
+        "time",
+        local("Изменить время старта текущих на", "Change the start time of the runners by"),
+        r.shift);
+    dialog.addChoice("how", QString(), {local("Добавить", "Add"), local("Отнять", "Subtract")},
+                     r.subtract ? 1 : 0);
     if (!dialog.ask()) return;
     r.shift = dialog.text("time");
     r.subtract = dialog.choice("how") == 1;
@@ -184,9 +210,10 @@ void addToStartTimes(MainWindow& window) {
 
 void dropSeconds(MainWindow& window) {
     if (viewMode(window) != static_cast<int>(ViewMode::Runners)) return;
-    if (!window.op().askYesNo(localText("Отбросить секунды и сотые в стартовом времени\nу текущих спортсменов ?",
-                                        "Drop the seconds and hundredths of the start times\nof the runners?"),
-                              localText("Изменение старта", "Start change")))
+    if (!window.op().askYesNo(
+            localText("Отбросить секунды и сотые в стартовом времени\nу текущих спортсменов ?",
+                      "Drop the seconds and hundredths of the start times\nof the runners?"),
+            localText("Изменение старта", "Start change")))
         return;
     dropStartSeconds(window.document());
     showChange(window);
@@ -213,7 +240,8 @@ void setLeg(MainWindow& window) {
         r.legFrom = dialog.number("from");
         r.legTo = dialog.number("to");
         r.legValue = dialog.number("value");
-        setLegByNumbers(window.document(), r.legFrom, r.legTo, static_cast<std::uint32_t>(r.legValue));
+        setLegByNumbers(window.document(), r.legFrom, r.legTo,
+                        static_cast<std::uint32_t>(r.legValue));
         showChange(window);
     }
 }
@@ -224,7 +252,8 @@ void optimise(MainWindow& window) {
     dialog.addCheck("names", local("Исправлять Имя,Фамилия", "Fix names"), false);
     dialog.addCheck("comments", local("Комментарий", "Comment"), false);
     dialog.addCheck("runnerIds", local("Перенумеровать ID", "Renumber IDs"), false);
-    dialog.addCheck("values", local("SI, номер, этап, разряд, ГР", "SI, number, leg, rank, year"), false);
+    dialog.addCheck("values", local("SI, номер, этап, разряд, ГР", "SI, number, leg, rank, year"),
+                    false);
     dialog.addHeading(local("Группы", "Categories"));
     dialog.addCheck("categoryIds", local("Перенумеровать ID", "Renumber IDs"), false);
     dialog.addHeading(local("Коллективы", "Clubs"));
@@ -247,25 +276,36 @@ struct StartCommand {
 void installStartCommands(MainWindow& window) {
     QMenu* menu = window.topMenu(MenuPosition::Service);
     std::vector<StartCommand> commands;
-    auto add = [&](QAction* action, void (*run)(MainWindow&), std::function<bool(MainWindow&)> enabled) {
+    auto add = [&](QAction* action, void (*run)(MainWindow&),
+                   std::function<bool(MainWindow&)> enabled) {
         QObject::connect(action, &QAction::triggered, &window, [&window, run] { run(window); });
         commands.push_back({action, std::move(enabled)});
     };
     add(window.addLanguageAction(menu, kTextSetNumbers), setStartNumbers, [](MainWindow& w) {
-        return inRunners(w, 1) || (viewMode(w) == static_cast<int>(ViewMode::Finish) && !typingFinishNumber(w));
+        return inRunners(w, 1) ||
+               (viewMode(w) == static_cast<int>(ViewMode::Finish) && !typingFinishNumber(w));
     });
-    add(window.addLanguageAction(menu, kTextSetTimes), setStartTimes, [](MainWindow& w) { return inRunners(w, 1); });
-    add(window.addLanguageAction(menu, kTextCheckDouble), checkDoubleNumbers, [](MainWindow& w) { return inRunners(w, 2); });
-    add(window.addLanguageAction(menu, kTextSort), sortTable, [](MainWindow& w) { return viewMode(w) <= 5; });
-    add(window.addLanguageAction(menu, kTextDraw), draw, [](MainWindow& w) { return inRunners(w, 2); });
-    add(window.addLanguageAction(menu, kTextAddTime), addToStartTimes, [](MainWindow& w) { return inRunners(w, 1); });
+    add(window.addLanguageAction(menu, kTextSetTimes), setStartTimes,
+        [](MainWindow& w) { return inRunners(w, 1); });
+    add(window.addLanguageAction(menu, kTextCheckDouble), checkDoubleNumbers,
+        [](MainWindow& w) { return inRunners(w, 2); });
+    add(window.addLanguageAction(menu, kTextSort), sortTable,
+        [](MainWindow& w) { return viewMode(w) <= 5; });
+    add(window.addLanguageAction(menu, kTextDraw), draw,
+        [](MainWindow& w) { return inRunners(w, 2); });
+    add(window.addLanguageAction(menu, kTextAddTime), addToStartTimes,
+        [](MainWindow& w) { return inRunners(w, 1); });
     add(window.addLanguageAction(menu, kTextDropSeconds), dropSeconds,
         [](MainWindow& w) { return viewMode(w) == static_cast<int>(ViewMode::Runners); });
-    add(window.addLanguageAction(menu, kTextCopyResult), copyResultToStart, [](MainWindow&) { return true; });
-    add(window.addLanguageAction(menu, kTextSetLeg), setLeg, [](MainWindow& w) { return inRunners(w, 1); });
+    add(window.addLanguageAction(menu, kTextCopyResult), copyResultToStart,
+        [](MainWindow&) { return true; });
+    add(window.addLanguageAction(menu, kTextSetLeg), setLeg,
+        [](MainWindow& w) { return inRunners(w, 1); });
     QAction* optimiseAction = menu->addAction(QString());
     optimiseAction->setObjectName("optimiseDatabase");
-    auto retext = [optimiseAction] { optimiseAction->setText(local("Оптимизация базы...", "Optimise database...")); };
+    auto retext = [optimiseAction] {
+        optimiseAction->setText(local("Оптимизация базы...", "Optimise database..."));
+    };
     retext();
     QObject::connect(&window, &MainWindow::languageChanged, optimiseAction, retext);
     add(optimiseAction, optimise, [](MainWindow&) { return true; });

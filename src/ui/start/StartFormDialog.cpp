@@ -13,13 +13,15 @@
 
 namespace kestrelon::ui {
 
-StartFormDialog::StartFormDialog(const QString& title, QWidget* parent) : QDialog(parent), m_form(new QFormLayout) {
+StartFormDialog::StartFormDialog(const QString& title, QWidget* parent)
+    : QDialog(parent), m_form(new QFormLayout) {
     setWindowTitle(title);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(m_form);
 }
 
-void StartFormDialog::addNumber(const QString& name, const QString& label, int minimum, int maximum, int value) {
+void StartFormDialog::addNumber(const QString& name, const QString& label, int minimum, int maximum,
+                                int value) {
     auto* box = new QSpinBox(this);
     box->setObjectName(name);
     box->setRange(minimum, maximum);
@@ -49,7 +51,8 @@ void StartFormDialog::addCheck(const QString& name, const QString& label, bool c
     m_checks[name] = box;
 }
 
-void StartFormDialog::addChoice(const QString& name, const QString& title, const std::vector<QString>& labels, int index) {
+void StartFormDialog::addChoice(const QString& name, const QString& title,
+                                const std::vector<QString>& labels, int index) {
     auto* group = new QGroupBox(title, this);
     auto* layout = new QVBoxLayout(group);
     auto* buttons = new QButtonGroup(group);
@@ -65,9 +68,15 @@ void StartFormDialog::addChoice(const QString& name, const QString& title, const
     m_choices[name] = buttons;
 }
 
-int StartFormDialog::number(const QString& name) const { return m_numbers.at(name)->value(); }
-QString StartFormDialog::text(const QString& name) const { return m_texts.at(name)->text(); }
-bool StartFormDialog::checked(const QString& name) const { return m_checks.at(name)->isChecked(); }
+int StartFormDialog::number(const QString& name) const {
+    return m_numbers.at(name)->value();
+}
+QString StartFormDialog::text(const QString& name) const {
+    return m_texts.at(name)->text();
+}
+bool StartFormDialog::checked(const QString& name) const {
+    return m_checks.at(name)->isChecked();
+}
 int StartFormDialog::choice(const QString& name) const {
     const int id = m_choices.at(name)->checkedId();
     return id < 0 ? 0 : id;

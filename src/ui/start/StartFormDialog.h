@@ -26,7 +26,8 @@ public:
     void addHeading(const QString& label);
     void addCheck(const QString& name, const QString& label, bool checked);
     // Radio buttons under a group title; index chosen.
-    void addChoice(const QString& name, const QString& title, const std::vector<QString>& labels, int index);
+    void addChoice(const QString& name, const QString& title, const std::vector<QString>& labels,
+                   int index);
 
     int number(const QString& name) const;
     QString text(const QString& name) const;

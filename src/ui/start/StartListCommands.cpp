@@ -29,7 +29,9 @@ constexpr int kTextRunnerCards = 41;
 constexpr int kTextChessboard = 42;
 constexpr int kTextStartList = 43;
 
-QString local(const char* russian, const char* english) { return fromCp1251(localText(russian, english)); }
+QString local(const char* russian, const char* english) {
+    return fromCp1251(localText(russian, english));
+}
 
 // The choices of the dialogs, kept while the program runs.
 struct StartListChoice {
@@ -43,7 +45,8 @@ StartListChoice& startListChoice() {
 }
 
 void saveHtml(MainWindow& window, const HtmlReport& html, const char* defaultName) {
-    const auto path = chooseHtmlFile(window.op(), defaultName, localText("HTML-файл (*.htm)", "HTML file (*.htm)"));
+    const auto path = chooseHtmlFile(window.op(), defaultName,
+                                     localText("HTML-файл (*.htm)", "HTML file (*.htm)"));
     if (!path) return;
     DesktopReportOpener opener;
     saveHtmlReport(html, *path, window.op(), opener);
@@ -53,14 +56,19 @@ void printStartList(MainWindow& window) {
     StartListChoice& choice = startListChoice();
     StartListOptions& o = choice.options;
     StartFormDialog dialog(local("Печать протоколов старта", "Start list"), &window);
-    dialog.addChoice("target", local("Куда печатать", "Output"), {local("Текущий принтер", "Current printer"), local("HTML-файл", "HTML file")},
+    dialog.addChoice("target", local("Куда печатать", "Output"),
+                     {local("Текущий принтер", "Current printer"), local("HTML-файл", "HTML file")},
                      choice.target);
     dialog.addChoice("who", local("Кого печатать", "Sections"),
-                     {local("Для всех групп", "All categories"), local("Только для отмеченных групп", "Marked categories only"),
-                      local("Для всех дистанций", "All courses"), local("Только для отмеченных дистанций", "Marked courses only")},
+                     {local("Для всех групп", "All categories"),
+                      local("Только для отмеченных групп", "Marked categories only"),
+                      local("Для всех дистанций", "All courses"),
+                      local("Только для отмеченных дистанций", "Marked courses only")},
                      choice.who);
-    dialog.addCheck("markedRunners", local("Только отмеченных участников", "Marked runners only"), o.onlyMarkedRunners);
-    dialog.addCheck("cards", local("Печатать номера SI-карт", "Print SI-card numbers"), o.cardNumbers);
+    dialog.addCheck("markedRunners", local("Только отмеченных участников", "Marked runners only"),
+                    o.onlyMarkedRunners);
+    dialog.addCheck("cards", local("Печатать номера SI-карт", "Print SI-card numbers"),
+                    o.cardNumbers);
     dialog.addCheck("extended", local("Расширенный HTML", "Extended HTML"), o.extendedHtml);
     dialog.addCheck("comment", local("Печать комментария", "Print the comment"), o.comment);
     dialog.addCheck("representative", local("Представитель", "Representative"), o.representative);
@@ -87,17 +95,24 @@ void printExtracts(MainWindow& window) {
     static ExtractOptions o;
     static int who = 1;
     StartFormDialog dialog(local("Печать выписок", "Extracts"), &window);
-    dialog.addChoice("who", QString(),
-                     {local("Текущих участников", "Current runners"), local("Для всех коллективов", "All clubs"),
-                      local("Только для отмеченных коллективов", "Marked clubs only")},
-                     who);
-    dialog.addCheck("markedRunners", local("Только отмеченных участников", "Marked runners only"), o.onlyMarkedRunners);
-    dialog.addCheck("cards", local("Печатать номера SI-карт", "Print SI-card numbers"), o.cardNumbers);
+    dialog.addChoice(
+        "who", QString(),
+        {local("Текущих участников", "Current runners"), local("Для всех коллективов", "All clubs"),
+         local("Только для отмеченных коллективов", "Marked clubs only")},
+        who);
+    dialog.addCheck("markedRunners", local("Только отмеченных участников", "Marked runners only"),
+                    o.onlyMarkedRunners);
+    dialog.addCheck("cards", local("Печатать номера SI-карт", "Print SI-card numbers"),
+                    o.cardNumbers);
     dialog.addCheck("fees", local("Печатать стартовый взнос", "Print the start fee"), o.fees);
-    dialog.addCheck("signature", local("Подпись представителя команды", "Representative's signature"), o.signature);
-    dialog.addText("textAfter", local("Текст после выписки", "Text after the extract"), fromCp1251(o.textAfter));
+    dialog.addCheck("signature",
+                    local("Подпись представителя команды", "Representative's signature"),
+                    o.signature);
+    dialog.addText("textAfter", local("Текст после выписки", "Text after the extract"),
+                   fromCp1251(o.textAfter));
     dialog.addCheck("relay", fromCp1251(lang(304)), o.relayNumbers);
-    dialog.addCheck("top", local("Представитель вверху", "Representative at the top"), o.representativeTop);
+    dialog.addCheck("top", local("Представитель вверху", "Representative at the top"),
+                    o.representativeTop);
     if (!dialog.ask()) return;
     who = dialog.choice("who");
     o.currentRunners = who == 0;
@@ -118,15 +133,20 @@ void printRunnerCards(MainWindow& window) {
     static RunnerCardOptions o;
     StartFormDialog dialog(local("Печать карточек", "Runner cards"), &window);
     dialog.addChoice("cells", QString(),
-                     {local("Из параметров дистанции", "From the course"), local("Другое (+2 резерва)", "Other (+2 reserve)")},
+                     {local("Из параметров дистанции", "From the course"),
+                      local("Другое (+2 резерва)", "Other (+2 reserve)")},
                      o.cellsFromCourse ? 0 : 1);
     dialog.addNumber("count", local("Число клеток", "Cells"), 0, 100, o.cellCount);
     dialog.addChoice("label", QString(),
-                     {local("Номер п/п", "Position"), local("обозначение КП (31, 32...)", "Control code (31, 32...)"),
+                     {local("Номер п/п", "Position"),
+                      local("обозначение КП (31, 32...)", "Control code (31, 32...)"),
                       local("Номер+обозначение КП", "Position and control code")},
                      static_cast<int>(o.label));
-    dialog.addCheck("newSheet", local("Каждый коллектив - с нового листа", "Each club on a new sheet"), o.newSheetPerClub);
-    dialog.addCheck("marked", local("Только отмеченных участников", "Marked runners only"), o.onlyMarkedRunners);
+    dialog.addCheck("newSheet",
+                    local("Каждый коллектив - с нового листа", "Each club on a new sheet"),
+                    o.newSheetPerClub);
+    dialog.addCheck("marked", local("Только отмеченных участников", "Marked runners only"),
+                    o.onlyMarkedRunners);
     if (!dialog.ask()) return;
     o.cellsFromCourse = dialog.choice("cells") == 0;
     o.cellCount = dialog.number("count");
@@ -153,7 +173,8 @@ void showChessboard(MainWindow& window) {
     text->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     auto fill = [&] {
         onlyMarked = marked->isChecked();
-        text->setPlainText(fromCp1251(startChessboard(window.competition(), onlyMarked)).remove(QLatin1Char('\r')));
+        text->setPlainText(fromCp1251(startChessboard(window.competition(), onlyMarked))
+                               .remove(QLatin1Char('\r')));
     };
     fill();
     QObject::connect(marked, &QCheckBox::toggled, &dialog, fill);
@@ -168,7 +189,8 @@ void showChessboard(MainWindow& window) {
 
 void writeRelayStartList(MainWindow& window) {
     const auto& o = startListChoice().options;
-    saveHtml(window, relayStartListHtml(window.competition(), o.representative, o.cardNumbers), "RelayStartList");
+    saveHtml(window, relayStartListHtml(window.competition(), o.representative, o.cardNumbers),
+             "RelayStartList");
 }
 
 void installStartListCommands(MainWindow& window) {
@@ -182,7 +204,9 @@ void installStartListCommands(MainWindow& window) {
     add(window.addLanguageAction(menu, kTextChessboard), showChessboard);
     QAction* relay = menu->addAction(QString());
     relay->setObjectName("relayStartList");
-    auto retext = [relay] { relay->setText(local("Старт эстафеты (HTML)...", "Relay start list (HTML)...")); };
+    auto retext = [relay] {
+        relay->setText(local("Старт эстафеты (HTML)...", "Relay start list (HTML)..."));
+    };
     retext();
     QObject::connect(&window, &MainWindow::languageChanged, relay, retext);
     add(relay, writeRelayStartList);

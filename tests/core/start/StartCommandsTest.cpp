@@ -23,7 +23,8 @@ struct StartCommands : ::testing::Test {
     test::ScriptedOperator op;
     Competition& c = document.competition();
 
-    RunnerRecord& runner(std::string_view nameUtf8 = "Runner", int bib = 0, int club = 0, int heat = 0) {
+    RunnerRecord& runner(std::string_view nameUtf8 = "Runner", int bib = 0, int club = 0,
+                         int heat = 0) {
         RunnerRecord* r = c.addRunner(op);
         setFieldText(r->name, utf8ToCp1251(nameUtf8));
         r->bib = static_cast<std::uint16_t>(bib);
@@ -106,7 +107,8 @@ TEST_F(StartCommands, StartTimesInGroupsProposeTheTimeAfterTheLastCompleteGroup)
         Document fresh;
         Competition& cc = fresh.competition();
         for (int i = 0; i < k.runners; ++i) cc.addRunner(op);
-        const StartTimeRun run = assignStartTimes(fresh, textToTime("10:00:00"), textToTime("00:01:00"), 2);
+        const StartTimeRun run =
+            assignStartTimes(fresh, textToTime("10:00:00"), textToTime("00:01:00"), 2);
         std::vector<std::string> times;
         for (const RunnerRecord& r : cc.runners) times.push_back(timeToText(r.startTime));
         EXPECT_EQ(times, k.times) << k.runners << " runners";
@@ -140,8 +142,10 @@ TEST_F(StartCommands, ShiftDropSecondsCopyResultAndLegs) {
 }
 
 TEST_F(StartCommands, F4StepsTheStatusOfTheRunnerAtTheFinish) {
-    const std::vector<std::pair<int, int>> steps = {{0, 1}, {1, 7}, {4, 7}, {6, 7}, {7, 8}, {8, 0}, {9, 9}, {200, 200}};
-    for (auto [from, to] : steps) EXPECT_EQ(nextFinishStatus(static_cast<std::uint8_t>(from)), to) << from;
+    const std::vector<std::pair<int, int>> steps = {{0, 1}, {1, 7}, {4, 7}, {6, 7},
+                                                    {7, 8}, {8, 0}, {9, 9}, {200, 200}};
+    for (auto [from, to] : steps)
+        EXPECT_EQ(nextFinishStatus(static_cast<std::uint8_t>(from)), to) << from;
     runner("A", 12);
     document.commit(Change().touch(TableKind::Runners));
     EXPECT_TRUE(stepRunnerStatus(document, 12));
@@ -160,7 +164,8 @@ TEST_F(StartCommands, AlphabeticalSortComparesUnsignedCp1251Codes) {
     std::vector<std::string> names;
     for (const RunnerRecord& r : c.runners) names.push_back(cp1251ToUtf8(fieldText(r.name)));
     // Latin before Ё (0xA8), Ё before А (0xC0), capital Я (0xDF) before small а (0xE0).
-    EXPECT_EQ(names, (std::vector<std::string>{"Zorin", "Zorin", "Ёлкин", "Андреев", "Яковлев", "абрамов"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"Zorin", "Zorin", "Ёлкин", "Андреев", "Яковлев",
+                                               "абрамов"}));
     EXPECT_EQ(c.runners[0].bib, 1);  // equal names by number
     EXPECT_EQ(c.runners[1].bib, 9);
 
@@ -196,8 +201,7 @@ TEST_F(StartCommands, DrawKeepsHeatsInOrderAndDependsOnWhatWasDrawnBefore) {
     for (const RunnerRecord& r : c.runners) {
         if (r.heat == 2) {
             ++heatTwoSeen;
-        }
-        else {
+        } else {
             EXPECT_EQ(heatTwoSeen, 0) << "a heat 1 runner after heat 2 runners";
         }
         EXPECT_EQ(r.foxCount / 1000000, r.heat);  // the key holds the heat
@@ -237,20 +241,28 @@ TEST_F(StartCommands, ClubSeparationFailsOnThreeRunnersOfOneClub) {
 
 TEST(ClubSeparation, QueuedPassesGiveTheOrderOfMovingOneRunnerAtATime) {
     std::mt19937 random(17);
-    const std::vector<std::vector<std::int32_t>> fixed = {
-        {}, {1}, {1, 1}, {1, 1, 1}, {1, 1, 2}, {1, 1, 1, 2, 2, 3}, {2, 1, 1, 1, 1, 3, 3}, {1, 2, 2, 2, 2, 2, 1}};
+    const std::vector<std::vector<std::int32_t>> fixed = {{},
+                                                          {1},
+                                                          {1, 1},
+                                                          {1, 1, 1},
+                                                          {1, 1, 2},
+                                                          {1, 1, 1, 2, 2, 3},
+                                                          {2, 1, 1, 1, 1, 3, 3},
+                                                          {1, 2, 2, 2, 2, 2, 1}};
     std::vector<std::vector<std::int32_t>> cases = fixed;
     for (int n : {5, 12, 40, 200}) {
         for (int clubs : {2, 3, 10}) {
             for (int round = 0; round < 20; ++round) {
                 std::vector<std::int32_t> v(static_cast<std::size_t>(n));
-                for (auto& x : v) x = static_cast<std::int32_t>(random() % static_cast<unsigned>(clubs));
+                for (auto& x : v)
+                    x = static_cast<std::int32_t>(random() % static_cast<unsigned>(clubs));
                 if (round % 4 == 0) std::sort(v.begin(), v.end());  // long runs of one club
                 cases.push_back(v);
             }
         }
     }
-    for (const auto& clubs : cases) EXPECT_EQ(separateClubOrder(clubs), literalSeparation(clubs)) << clubs.size();
+    for (const auto& clubs : cases)
+        EXPECT_EQ(separateClubOrder(clubs), literalSeparation(clubs)) << clubs.size();
 }
 
 TEST_F(StartCommands, DoubleNumbersGatheredAtTheFrontAndTheWalkStopsAfterThem) {
@@ -294,8 +306,11 @@ TEST_F(StartCommands, OptimiseCutsClearsAndRenumbersClubsWithTheirRunners) {
     a.cardNumber = 20000001;
     a.heat = 100001;
     runner("B", 3, 30).id = 77;
-    optimiseDatabase(document, {.fixNames = true, .cutComments = true, .renumberRunners = true,
-                                .clearBadValues = true, .renumberClubs = true});
+    optimiseDatabase(document, {.fixNames = true,
+                                .cutComments = true,
+                                .renumberRunners = true,
+                                .clearBadValues = true,
+                                .renumberClubs = true});
     EXPECT_EQ(fieldText(c.runners[0].name).size(), 25u);
     EXPECT_EQ(fieldText(c.runners[0].comment).size(), 20u);
     EXPECT_EQ(c.runners[0].bib, 0);

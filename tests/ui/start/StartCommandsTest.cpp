@@ -5,8 +5,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
-#include <QLineEdit>
 #include <QFile>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QSpinBox>
@@ -32,7 +32,9 @@ using kestrelon::ui::MenuPosition;
 namespace {
 
 // The label before its accelerator.
-QString tableText(int index) { return QString::fromStdString(cp1251ToUtf8(lang(index))).section(QLatin1Char('\t'), 0, 0); }
+QString tableText(int index) {
+    return QString::fromStdString(cp1251ToUtf8(lang(index))).section(QLatin1Char('\t'), 0, 0);
+}
 
 QAction* serviceAction(const MainWindow& window, const QString& text) {
     for (QAction* action : window.topMenu(MenuPosition::Service)->actions()) {
@@ -75,7 +77,8 @@ private Q_SLOTS:
         MemorySettings settings;
         test::RecordingOperator op;
         MainWindow window(settings, &op);
-        for (int index : {31, 32, 33, 34, 35, 36, 37, 38, 49}) QVERIFY2(serviceAction(window, tableText(index)), qPrintable(tableText(index)));
+        for (int index : {31, 32, 33, 34, 35, 36, 37, 38, 49})
+            QVERIFY2(serviceAction(window, tableText(index)), qPrintable(tableText(index)));
         QVERIFY(serviceAction(window, QStringLiteral("Оптимизация базы...")));
         QCOMPARE(serviceAction(window, tableText(31))->shortcut(), QKeySequence(Qt::Key_F4));
         QCOMPARE(serviceAction(window, tableText(32))->shortcut(), QKeySequence(Qt::Key_F5));
@@ -105,8 +108,10 @@ private Q_SLOTS:
             d.findChild<QSpinBox*>("perStart")->setValue(2);
         });
         serviceAction(window, tableText(32))->trigger();
-        QCOMPARE(QString::fromStdString(timeToText(window.competition().runners[2].startTime)), QStringLiteral("10:02:00"));
-        QCOMPARE(window.competition().settings.nextStartTime, static_cast<std::int32_t>(textToTime("10:02")));  // the last group was incomplete
+        QCOMPARE(QString::fromStdString(timeToText(window.competition().runners[2].startTime)),
+                 QStringLiteral("10:02:00"));
+        QCOMPARE(window.competition().settings.nextStartTime,
+                 static_cast<std::int32_t>(textToTime("10:02")));  // the last group was incomplete
     }
 
     void drawFailureDropSecondsAndDoubleNumbers() {
@@ -118,7 +123,8 @@ private Q_SLOTS:
         answerDialog([](QDialog& d) { d.findChild<QCheckBox*>("clubs")->setChecked(true); });
         serviceAction(window, tableText(35))->trigger();
         QCOMPARE(op.messages.size(), std::size_t{1});
-        QCOMPARE(QString::fromStdString(op.messages[0]), QStringLiteral("Не удалось расставить по командам!"));
+        QCOMPARE(QString::fromStdString(op.messages[0]),
+                 QStringLiteral("Не удалось расставить по командам!"));
         QCOMPARE(window.competition().settings.drawSeparateClubs, 1);
 
         window.competition().runners[0].startTime = textToTime("10:03:27,45");
@@ -180,7 +186,8 @@ private Q_SLOTS:
         QCOMPARE(startList->shortcut(), QKeySequence(QStringLiteral("Ctrl+P")));
         const QString path = m_dir.filePath("start.htm");
         op.fileChoices.push_back(path.toStdString());
-        answerDialog([](QDialog& d) { d.findChild<QWidget*>("target1")->setProperty("checked", true); });
+        answerDialog(
+            [](QDialog& d) { d.findChild<QWidget*>("target1")->setProperty("checked", true); });
         startList->trigger();
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
