@@ -106,16 +106,17 @@ private Q_SLOTS:
         MemorySettings settings;
         test::RecordingOperator op;
         MainWindow window(settings, &op);
-        QMenu* service = window.topMenu(MenuPosition::Service);
-        QAction* placeholder = findAction(service, "Присвоить номера...");
+        // An entry no feature has claimed yet.
+        QMenu* edit = window.topMenu(MenuPosition::Edit);
+        QAction* placeholder = findAction(edit, "Поиск...");
         QVERIFY(placeholder && !placeholder->isEnabled());
-        QCOMPARE(placeholder->shortcut(), QKeySequence(Qt::Key_F4));
-        const int position = service->actions().indexOf(placeholder);
+        QCOMPARE(placeholder->shortcut(), QKeySequence(QStringLiteral("Ctrl+F")));
+        const int position = edit->actions().indexOf(placeholder);
 
-        QAction* claimed = window.addLanguageAction(service, 31);
+        QAction* claimed = window.addLanguageAction(edit, 17);
         QCOMPARE(claimed, placeholder);
         QVERIFY(claimed->isEnabled());
-        QCOMPARE(service->actions().indexOf(claimed), position);
+        QCOMPARE(edit->actions().indexOf(claimed), position);
 
         // Claimed from another menu: the placeholder goes, the item appears where asked.
         QMenu* pro = window.topMenu(MenuPosition::Pro);
@@ -130,7 +131,7 @@ private Q_SLOTS:
         QMenu* sub = window.addLanguageMenu(pro, 172);
 
         window.setLanguage(LanguageChoice::English);
-        QCOMPARE(claimed->text(), QStringLiteral("Set start number..."));
+        QCOMPARE(claimed->text(), QStringLiteral("Find..."));
         QCOMPARE(printClubs->text(), QStringLiteral("Print clubs/teams"));
         QCOMPARE(reading->text(), QStringLiteral("Run reading SiCards"));
         QCOMPARE(sub->title(), QStringLiteral("Multiday result"));
@@ -140,7 +141,7 @@ private Q_SLOTS:
 
         delete reading;  // a feature may drop its item; the next change must not touch it
         window.setLanguage(LanguageChoice::Russian);
-        QCOMPARE(claimed->text(), QStringLiteral("Присвоить номера..."));
+        QCOMPARE(claimed->text(), QStringLiteral("Поиск..."));
     }
 
     void registeredFeaturesAreInstalledInEveryWindow() {

@@ -1,0 +1,325 @@
+// The start commands of the Service menu: start numbers (F4, which steps the runner's status in
+// the Finish view), start times (F5), double numbers, the alphabetical sort, the draw, shifting
+// and cutting start times, results into start times, legs by number range and the database
+// optimisation. The logic lives in core/start; here are the dialogs, questions and enabling.
+#include <QAction>
+#include <QMenu>
+
+#include "core/document/Document.h"
+#include "core/start/StartAssignment.h"
+#include "core/start/TableOrder.h"
+#include "core/tables/ViewNavigation.h"
+#include "core/text/Language.h"
+#include "core/text/LocalText.h"
+#include "core/text/TimeText.h"
+#include "evaluation/ResultRefresh.h"
+#include "ui/finish/FinishTiming.h"
+#include "ui/mainwindow/MainWindow.h"
+#include "ui/mainwindow/MainWindowFeature.h"
+#include "ui/mainwindow/QtText.h"
+#include "ui/start/StartFormDialog.h"
+#include "ui/views/MainView.h"
+
+namespace kestrelon::ui {
+namespace {
+
+constexpr int kTextSetNumbers = 31;
+constexpr int kTextSetTimes = 32;
+constexpr int kTextCheckDouble = 33;
+constexpr int kTextSort = 34;
+constexpr int kTextDraw = 35;
+constexpr int kTextAddTime = 36;
+constexpr int kTextDropSeconds = 37;
+constexpr int kTextCopyResult = 38;
+constexpr int kTextSetLeg = 49;
+constexpr int kTextSortReadouts = 81;
+constexpr int kTextClubsNotSeparated = 574;
+
+// Values the dialogs keep while the program runs.
+struct Remembered {
+    int runnersPerStart = 1;
+    bool subtract = false;
+    QString shift = QStringLiteral("00:00:00");
+    int readoutKey = 0;
+    int legFrom = 0, legTo = 0, legValue = 0;
+};
+Remembered& remembered() {
+    static Remembered values;
+    return values;
+}
+
+QString local(const char* russian, const char* english) {
+    return fromCp1251(localText(russian, english));
+}
+
+MainView* mainView(MainWindow& window) {
+    return qobject_cast<MainView*>(window.mainView());
+}
+
+int viewMode(MainWindow& window) {
+    MainView* view = mainView(window);
+    return view ? view->mode() : window.competition().view.mode;
+}
+
+int runnerCount(MainWindow& window) {
+    return window.competition().runners.count();
+}
+
+bool inRunners(MainWindow& window, int atLeast) {
+    return viewMode(window) == static_cast<int>(ViewMode::Runners) &&
+           runnerCount(window) >= atLeast;
+}
+
+bool typingFinishNumber(MainWindow& window) {
+    FinishTiming* timing = FinishTiming::of(&window);
+    return timing && timing->isTypingBib();
+}
+
+void showChange(MainWindow& window) {
+    window.markModified();
+    if (MainView* view = mainView(window)) view->refresh();
+}
+
+TimePrecision precision(MainWindow& window) {
+    return static_cast<TimePrecision>(window.competition().settings.timePrecision % 3);
+}
+
+void stepFinishStatus(MainWindow& window) {
+    MainView* view = mainView(window);
+    if (!view || typingFinishNumber(window)) return;
+    const FinishRecord* line = window.competition().finish.at(view->currentRow());
+    if (!line) return;
+    if (stepRunnerStatus(window.document(), line->bib & ~kFinishGateBit)) showChange(window);
+}
+
+void setStartNumbers(MainWindow& window) {
+    if (viewMode(window) == static_cast<int>(ViewMode::Finish)) return stepFinishStatus(window);
+    if (!inRunners(window, 1)) return;
+    const EventSettings& s = window.competition().settings;
+    StartFormDialog dialog(local("Присвоение номера", "Setting start numbers"), &window);
+    dialog.addNumber("first", local("Начать с", "Start with"), 0, 29999,
+                     std::min<int>(s.nextBib, 29999));
+    dialog.addNumber("step", local("Шаг номеров", "Number step"), 0, 29999,
+                     std::min<int>(s.bibStep, 29999));
+    if (!dialog.ask()) return;
+    assignStartNumbers(window.document(), static_cast<std::uint16_t>(dialog.number("first")),
+                       static_cast<std::uint16_t>(dialog.number("step")));
+    showChange(window);
+}
+
+void setStartTimes(MainWindow& window) {
+    if (!inRunners(window, 1)) return;
+    const EventSettings& s = window.competition().settings;
+    StartFormDialog dialog(local("Присвоение времени старта", "Setting start times"), &window);
+    dialog.addText(
+        "first", local("Начать с", "Start with"),
+        fromCp1251(timeToText(static_cast<std::uint32_t>(s.nextStartTime), precision(window))));
+    dialog.addText(
+        "interval", local("Шаг времени, сек", "Time step"),
+        fromCp1251(timeToText(static_cast<std::uint32_t>(s.startInterval), precision(window))));
+    dialog.addNumber("perStart", local("по сколько чел", "runners per start"), 1, 1000,
+                     remembered().runnersPerStart);
+    if (!dialog.ask()) return;
+    remembered().runnersPerStart = dialog.number("perStart");
+    assignStartTimes(window.document(), textToTime(toCp1251(dialog.text("first"))),
+                     textToTime(toCp1251(dialog.text("interval"))), remembered().runnersPerStart);
+    showChange(window);
+}
+
+void checkDoubleNumbers(MainWindow& window) {
+    Operator& op = window.op();
+    if (!op.askYesNo(
+            localText("Проверить базу данных на парные номера\n(без учета нулевых номеров)?",
+                      "Check the database for double numbers\n(numbers 0 left out)?"),
+            localText("Проверка", "Check")))
+        return;
+    if (findDoubleNumbers(window.document()).duplicatedRunners == 0) {
+        op.message(localText("Ошибок (парных номеров) нет", "No double numbers"), {},
+                   MessageIcon::Information);
+        window.document().commit(
+            Change().touch(TableKind::Runners));  // the lap counts are rebuilt in every case
+        return;
+    }
+    if (!op.askYesNo(localText("Есть парные номера, показать их список?",
+                               "There are double numbers; list them?"),
+                     localText("Ошибка", "Error"))) {
+        window.document().commit(Change().touch(TableKind::Runners));
+        return;
+    }
+    gatherDoubleNumbers(window.document());
+    if (MainView* view = mainView(window)) {
+        view->setMode(static_cast<int>(ViewMode::Runners));
+        view->goToRow(0);
+    }
+    showChange(window);
+}
+
+void sortTable(MainWindow& window) {
+    const int mode = viewMode(window);
+    if (mode < 0 || mode > 5) return;
+    if (mode == static_cast<int>(ViewMode::Readouts)) {
+        StartFormDialog dialog(fromCp1251(lang(kTextSortReadouts)), &window);
+        dialog.addChoice(
+            "key", QString(),
+            {local("по номеру ЧИПа", "by SI-card number"),
+             local("по номеру участника", "by start number"),
+             local("по времени старта", "by start time"),
+             local("по времени финиша", "by finish time"), local("по коллективу", "by club")},
+            remembered().readoutKey);
+        if (!dialog.ask()) return;
+        remembered().readoutKey = dialog.choice("key");
+    }
+    if (sortAlphabetically(window.document(), mode,
+                           static_cast<ReadoutSortKey>(remembered().readoutKey)) > 0)
+        showChange(window);
+}
+
+void draw(MainWindow& window) {
+    if (!inRunners(window, 2)) return;
+    const EventSettings& s = window.competition().settings;
+    StartFormDialog dialog(local("Жеребьевка", "Draw"), &window);
+    dialog.addHeading(local("Как жеребить", "How to draw"));
+    dialog.addCheck("clubs", local("С учетом коллективов", "Separate clubs"),
+                    s.drawSeparateClubs != 0);
+    dialog.addCheck("heats", local("С учетом забега/этапа", "Keep heats/legs"),
+                    s.drawKeepHeats != 0);
+    if (!dialog.ask()) return;
+    const DrawRun run = drawRunners(window.document(), {.separateClubs = dialog.checked("clubs"),
+                                                        .keepHeats = dialog.checked("heats")});
+    showChange(window);
+    if (!run.clubsSeparated)
+        window.op().message(lang(kTextClubsNotSeparated), {}, MessageIcon::Warning);
+}
+
+void addToStartTimes(MainWindow& window) {
+    if (!inRunners(window, 1)) return;
+    Remembered& r = remembered();
+    StartFormDialog dialog(local("Время старта", "Start time"), &window);
+    dialog.addText(
+        "time",
+        local("Изменить время старта текущих на", "Change the start time of the runners by"),
+        r.shift);
+    dialog.addChoice("how", QString(), {local("Добавить", "Add"), local("Отнять", "Subtract")},
+                     r.subtract ? 1 : 0);
+    if (!dialog.ask()) return;
+    r.shift = dialog.text("time");
+    r.subtract = dialog.choice("how") == 1;
+    shiftStartTimes(window.document(), textToTime(toCp1251(r.shift)), r.subtract);
+    showChange(window);
+}
+
+void dropSeconds(MainWindow& window) {
+    if (viewMode(window) != static_cast<int>(ViewMode::Runners)) return;
+    if (!window.op().askYesNo(
+            localText("Отбросить секунды и сотые в стартовом времени\nу текущих спортсменов ?",
+                      "Drop the seconds and hundredths of the start times\nof the runners?"),
+            localText("Изменение старта", "Start change")))
+        return;
+    dropStartSeconds(window.document());
+    showChange(window);
+}
+
+void copyResultToStart(MainWindow& window) {
+    if (!window.op().askYesNo(localText("Вы уверены, что копировать результат в старт?",
+                                        "Copy the results into the start times?")))
+        return;
+    FinishTiming* timing = FinishTiming::of(&window);
+    refreshResults(window.competition(), timing ? timing->bonusLegs().inUse() : BonusLegs{});
+    copyResultsToStart(window.document());
+    showChange(window);
+}
+
+void setLeg(MainWindow& window) {
+    Remembered& r = remembered();
+    while (inRunners(window, 1)) {
+        StartFormDialog dialog(local("Присвоение этапа", "Setting the leg"), &window);
+        dialog.addNumber("from", local("С какого номера", "From number"), 0, 29999, r.legFrom);
+        dialog.addNumber("to", local("По какой номер", "To number"), 0, 29999, r.legTo);
+        dialog.addNumber("value", local("Какой этап", "Leg"), 0, 100, r.legValue);
+        if (!dialog.ask()) return;
+        r.legFrom = dialog.number("from");
+        r.legTo = dialog.number("to");
+        r.legValue = dialog.number("value");
+        setLegByNumbers(window.document(), r.legFrom, r.legTo,
+                        static_cast<std::uint32_t>(r.legValue));
+        showChange(window);
+    }
+}
+
+void optimise(MainWindow& window) {
+    StartFormDialog dialog(QStringLiteral("Optimize"), &window);
+    dialog.addHeading(local("Участники", "Runners"));
+    dialog.addCheck("names", local("Исправлять Имя,Фамилия", "Fix names"), false);
+    dialog.addCheck("comments", local("Комментарий", "Comment"), false);
+    dialog.addCheck("runnerIds", local("Перенумеровать ID", "Renumber IDs"), false);
+    dialog.addCheck("values", local("SI, номер, этап, разряд, ГР", "SI, number, leg, rank, year"),
+                    false);
+    dialog.addHeading(local("Группы", "Categories"));
+    dialog.addCheck("categoryIds", local("Перенумеровать ID", "Renumber IDs"), false);
+    dialog.addHeading(local("Коллективы", "Clubs"));
+    dialog.addCheck("clubIds", local("Перенумеровать ID", "Renumber IDs"), false);
+    if (!dialog.ask()) return;
+    optimiseDatabase(window.document(), {.fixNames = dialog.checked("names"),
+                                         .cutComments = dialog.checked("comments"),
+                                         .renumberRunners = dialog.checked("runnerIds"),
+                                         .clearBadValues = dialog.checked("values"),
+                                         .renumberCategories = dialog.checked("categoryIds"),
+                                         .renumberClubs = dialog.checked("clubIds")});
+    showChange(window);
+}
+
+struct StartCommand {
+    QAction* action;
+    std::function<bool(MainWindow&)> enabled;
+};
+
+void installStartCommands(MainWindow& window) {
+    QMenu* menu = window.topMenu(MenuPosition::Service);
+    std::vector<StartCommand> commands;
+    auto add = [&](QAction* action, void (*run)(MainWindow&),
+                   std::function<bool(MainWindow&)> enabled) {
+        QObject::connect(action, &QAction::triggered, &window, [&window, run] { run(window); });
+        commands.push_back({action, std::move(enabled)});
+    };
+    add(window.addLanguageAction(menu, kTextSetNumbers), setStartNumbers, [](MainWindow& w) {
+        return inRunners(w, 1) ||
+               (viewMode(w) == static_cast<int>(ViewMode::Finish) && !typingFinishNumber(w));
+    });
+    add(window.addLanguageAction(menu, kTextSetTimes), setStartTimes,
+        [](MainWindow& w) { return inRunners(w, 1); });
+    add(window.addLanguageAction(menu, kTextCheckDouble), checkDoubleNumbers,
+        [](MainWindow& w) { return inRunners(w, 2); });
+    add(window.addLanguageAction(menu, kTextSort), sortTable,
+        [](MainWindow& w) { return viewMode(w) <= 5; });
+    add(window.addLanguageAction(menu, kTextDraw), draw,
+        [](MainWindow& w) { return inRunners(w, 2); });
+    add(window.addLanguageAction(menu, kTextAddTime), addToStartTimes,
+        [](MainWindow& w) { return inRunners(w, 1); });
+    add(window.addLanguageAction(menu, kTextDropSeconds), dropSeconds,
+        [](MainWindow& w) { return viewMode(w) == static_cast<int>(ViewMode::Runners); });
+    add(window.addLanguageAction(menu, kTextCopyResult), copyResultToStart,
+        [](MainWindow&) { return true; });
+    add(window.addLanguageAction(menu, kTextSetLeg), setLeg,
+        [](MainWindow& w) { return inRunners(w, 1); });
+    QAction* optimiseAction = menu->addAction(QString());
+    optimiseAction->setObjectName("optimiseDatabase");
+    auto retext = [optimiseAction] {
+        optimiseAction->setText(local("Оптимизация базы...", "Optimise database..."));
+    };
+    retext();
+    QObject::connect(&window, &MainWindow::languageChanged, optimiseAction, retext);
+    add(optimiseAction, optimise, [](MainWindow&) { return true; });
+
+    // The menu shows what applies now; while it is closed every item stays enabled so that F4
+    // and F5 reach their command, which checks the same rule itself.
+    QObject::connect(menu, &QMenu::aboutToShow, &window, [&window, commands] {
+        for (const StartCommand& c : commands) c.action->setEnabled(c.enabled(window));
+    });
+    QObject::connect(menu, &QMenu::aboutToHide, &window, [commands] {
+        for (const StartCommand& c : commands) c.action->setEnabled(true);
+    });
+}
+
+}  // namespace
+KESTRELON_MAIN_WINDOW_FEATURE(installStartCommands)
+}  // namespace kestrelon::ui

@@ -1,0 +1,217 @@
+// The start documents of the File menu: the start list to the printer or to HTML, the extracts
+// per club, the runner cards, the start chessboard and the relay start list. The documents are
+// built in reports/ and core/start; here are their dialogs and where they go.
+#include <QAction>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFontDatabase>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+#include "core/start/Chessboard.h"
+#include "core/text/Language.h"
+#include "core/text/LocalText.h"
+#include "reports/StartDocuments.h"
+#include "reports/StartList.h"
+#include "ui/mainwindow/MainWindow.h"
+#include "ui/mainwindow/MainWindowFeature.h"
+#include "ui/mainwindow/QtText.h"
+#include "ui/printing/DesktopReportOpener.h"
+#include "ui/printing/PrinterChoice.h"
+#include "ui/start/StartFormDialog.h"
+
+namespace kestrelon::ui {
+namespace {
+
+constexpr int kTextExtracts = 40;
+constexpr int kTextRunnerCards = 41;
+constexpr int kTextChessboard = 42;
+constexpr int kTextStartList = 43;
+
+QString local(const char* russian, const char* english) {
+    return fromCp1251(localText(russian, english));
+}
+
+// The choices of the dialogs, kept while the program runs.
+struct StartListChoice {
+    int target = 0;  // 0 printer, 1 HTML
+    int who = 0;     // all categories, marked categories, all courses, marked courses
+    StartListOptions options;
+};
+StartListChoice& startListChoice() {
+    static StartListChoice choice;
+    return choice;
+}
+
+void saveHtml(MainWindow& window, const HtmlReport& html, const char* defaultName) {
+    const auto path = chooseHtmlFile(window.op(), defaultName,
+                                     localText("HTML-файл (*.htm)", "HTML file (*.htm)"));
+    if (!path) return;
+    DesktopReportOpener opener;
+    saveHtmlReport(html, *path, window.op(), opener);
+}
+
+void printStartList(MainWindow& window) {
+    StartListChoice& choice = startListChoice();
+    StartListOptions& o = choice.options;
+    StartFormDialog dialog(local("Печать протоколов старта", "Start list"), &window);
+    dialog.addChoice("target", local("Куда печатать", "Output"),
+                     {local("Текущий принтер", "Current printer"), local("HTML-файл", "HTML file")},
+                     choice.target);
+    dialog.addChoice("who", local("Кого печатать", "Sections"),
+                     {local("Для всех групп", "All categories"),
+                      local("Только для отмеченных групп", "Marked categories only"),
+                      local("Для всех дистанций", "All courses"),
+                      local("Только для отмеченных дистанций", "Marked courses only")},
+                     choice.who);
+    dialog.addCheck("markedRunners", local("Только отмеченных участников", "Marked runners only"),
+                    o.onlyMarkedRunners);
+    dialog.addCheck("cards", local("Печатать номера SI-карт", "Print SI-card numbers"),
+                    o.cardNumbers);
+    dialog.addCheck("extended", local("Расширенный HTML", "Extended HTML"), o.extendedHtml);
+    dialog.addCheck("comment", local("Печать комментария", "Print the comment"), o.comment);
+    dialog.addCheck("representative", local("Представитель", "Representative"), o.representative);
+    dialog.addCheck("landscape", QStringLiteral("Landscape"), o.landscape);
+    if (!dialog.ask()) return;
+    choice.target = dialog.choice("target");
+    choice.who = dialog.choice("who");
+    o.byCourse = choice.who >= 2;
+    o.onlyMarkedGroups = choice.who % 2 == 1;
+    o.onlyMarkedRunners = dialog.checked("markedRunners");
+    o.cardNumbers = dialog.checked("cards");
+    o.extendedHtml = dialog.checked("extended");
+    o.comment = dialog.checked("comment");
+    o.representative = dialog.checked("representative");
+    o.landscape = dialog.checked("landscape");
+    const Competition& c = window.competition();
+    if (choice.target == 1) return saveHtml(window, startListHtml(c, o), "StartList");
+    const PageDocument pages = startListPages(c, o);
+    if (pages.pages.empty()) return window.op().message(nothingToPrintMessage());
+    printReport(pages, window.op());
+}
+
+void printExtracts(MainWindow& window) {
+    static ExtractOptions o;
+    static int who = 1;
+    StartFormDialog dialog(local("Печать выписок", "Extracts"), &window);
+    dialog.addChoice(
+        "who", QString(),
+        {local("Текущих участников", "Current runners"), local("Для всех коллективов", "All clubs"),
+         local("Только для отмеченных коллективов", "Marked clubs only")},
+        who);
+    dialog.addCheck("markedRunners", local("Только отмеченных участников", "Marked runners only"),
+                    o.onlyMarkedRunners);
+    dialog.addCheck("cards", local("Печатать номера SI-карт", "Print SI-card numbers"),
+                    o.cardNumbers);
+    dialog.addCheck("fees", local("Печатать стартовый взнос", "Print the start fee"), o.fees);
+    dialog.addCheck("signature",
+                    local("Подпись представителя команды", "Representative's signature"),
+                    o.signature);
+    dialog.addText("textAfter", local("Текст после выписки", "Text after the extract"),
+                   fromCp1251(o.textAfter));
+    dialog.addCheck("relay", fromCp1251(lang(304)), o.relayNumbers);
+    dialog.addCheck("top", local("Представитель вверху", "Representative at the top"),
+                    o.representativeTop);
+    if (!dialog.ask()) return;
+    who = dialog.choice("who");
+    o.currentRunners = who == 0;
+    o.onlyMarkedClubs = who == 2;
+    o.onlyMarkedRunners = dialog.checked("markedRunners");
+    o.cardNumbers = dialog.checked("cards");
+    o.fees = dialog.checked("fees");
+    o.signature = dialog.checked("signature");
+    o.textAfter = toCp1251(dialog.text("textAfter"));
+    o.relayNumbers = dialog.checked("relay");
+    o.representativeTop = dialog.checked("top");
+    const PageDocument pages = extractPages(window.competition(), o);
+    if (pages.pages.empty()) return window.op().message(nothingToPrintMessage());
+    printReport(pages, window.op());
+}
+
+void printRunnerCards(MainWindow& window) {
+    static RunnerCardOptions o;
+    StartFormDialog dialog(local("Печать карточек", "Runner cards"), &window);
+    dialog.addChoice("cells", QString(),
+                     {local("Из параметров дистанции", "From the course"),
+                      local("Другое (+2 резерва)", "Other (+2 reserve)")},
+                     o.cellsFromCourse ? 0 : 1);
+    dialog.addNumber("count", local("Число клеток", "Cells"), 0, 100, o.cellCount);
+    dialog.addChoice("label", QString(),
+                     {local("Номер п/п", "Position"),
+                      local("обозначение КП (31, 32...)", "Control code (31, 32...)"),
+                      local("Номер+обозначение КП", "Position and control code")},
+                     static_cast<int>(o.label));
+    dialog.addCheck("newSheet",
+                    local("Каждый коллектив - с нового листа", "Each club on a new sheet"),
+                    o.newSheetPerClub);
+    dialog.addCheck("marked", local("Только отмеченных участников", "Marked runners only"),
+                    o.onlyMarkedRunners);
+    if (!dialog.ask()) return;
+    o.cellsFromCourse = dialog.choice("cells") == 0;
+    o.cellCount = dialog.number("count");
+    o.label = static_cast<CellLabel>(dialog.choice("label"));
+    o.newSheetPerClub = dialog.checked("newSheet");
+    o.onlyMarkedRunners = dialog.checked("marked");
+    const PageDocument pages = runnerCardPages(window.competition(), o);
+    if (pages.pages.empty()) return window.op().message(nothingToPrintMessage());
+    printReport(pages, window.op());
+}
+
+void showChessboard(MainWindow& window) {
+    static bool onlyMarked = false;
+    QDialog dialog(&window);
+    dialog.setWindowTitle(fromCp1251(lang(kTextChessboard)).remove(QStringLiteral("...")));
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* marked = new QCheckBox(local("Только отмеченные", "Marked only"), &dialog);
+    marked->setObjectName("onlyMarked");
+    marked->setChecked(onlyMarked);
+    auto* text = new QPlainTextEdit(&dialog);
+    text->setObjectName("chessboard");
+    text->setReadOnly(true);
+    text->setLineWrapMode(QPlainTextEdit::NoWrap);
+    text->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    auto fill = [&] {
+        onlyMarked = marked->isChecked();
+        text->setPlainText(fromCp1251(startChessboard(window.competition(), onlyMarked))
+                               .remove(QLatin1Char('\r')));
+    };
+    fill();
+    QObject::connect(marked, &QCheckBox::toggled, &dialog, fill);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(marked);
+    layout->addWidget(text);
+    layout->addWidget(buttons);
+    dialog.resize(700, 500);
+    dialog.exec();
+}
+
+void writeRelayStartList(MainWindow& window) {
+    const auto& o = startListChoice().options;
+    saveHtml(window, relayStartListHtml(window.competition(), o.representative, o.cardNumbers),
+             "RelayStartList");
+}
+
+void installStartListCommands(MainWindow& window) {
+    QMenu* menu = window.topMenu(MenuPosition::File);
+    auto add = [&](QAction* action, void (*run)(MainWindow&)) {
+        QObject::connect(action, &QAction::triggered, &window, [&window, run] { run(window); });
+    };
+    add(window.addLanguageAction(menu, kTextStartList), printStartList);
+    add(window.addLanguageAction(menu, kTextExtracts), printExtracts);
+    add(window.addLanguageAction(menu, kTextRunnerCards), printRunnerCards);
+    add(window.addLanguageAction(menu, kTextChessboard), showChessboard);
+    QAction* relay = menu->addAction(QString());
+    relay->setObjectName("relayStartList");
+    auto retext = [relay] {
+        relay->setText(local("Старт эстафеты (HTML)...", "Relay start list (HTML)..."));
+    };
+    retext();
+    QObject::connect(&window, &MainWindow::languageChanged, relay, retext);
+    add(relay, writeRelayStartList);
+}
+
+}  // namespace
+KESTRELON_MAIN_WINDOW_FEATURE(installStartListCommands)
+}  // namespace kestrelon::ui
