@@ -70,9 +70,13 @@ bool AtomicFileWriter::write(const void* src, std::size_t n) {
     return true;
 }
 
-bool AtomicFileWriter::commit() {
+bool AtomicFileWriter::commit(const std::function<bool()>& beforeRename) {
     if (m_failed || !flushBuffer()) return false;
     if (::fsync(m_fd) != 0) return fail("fsync");
+    if (beforeRename && !beforeRename()) {
+        errno = EIO;
+        return fail("journal");
+    }
     const int fd = m_fd;
     m_fd = -1;
     if (::close(fd) != 0) return fail("close");

@@ -3,6 +3,7 @@
 // folder, which is flushed to disk and then renamed over the target. A failure at any step leaves
 // the previous file as it was and removes the temporary file.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,8 @@ public:
     bool isOpen() const { return m_fd >= 0; }
     bool write(const void* src, std::size_t n) override;
     // Writes what is buffered, flushes the file to disk and renames it over the target.
-    bool commit();
+    // beforeRename runs once the content is on disk; false from it stops the rename.
+    bool commit(const std::function<bool()>& beforeRename = {});
     // The system's reason for the first failure, empty when none.
     const std::string& error() const { return m_error; }
 

@@ -1,0 +1,119 @@
+#pragma once
+// The document's side of the change journal and of saving. Every committed change is written
+// to "FILE.journal" and made durable before the commit returns; full saves of the .wdb file run
+// on a worker thread from a snapshot taken here, and each one that reaches the disk cuts the
+// journal back to the changes it does not hold. The journal file is created at the first change
+// after a file was opened or saved, and removed when nothing in it is unsaved.
+// Everything here except the worker runs on the thread that changes the competition.
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "core/document/Change.h"
+#include "core/file/ContentHash.h"
+#include "core/file/JournalWriter.h"
+#include "core/tables/Records.h"
+
+namespace kestrelon {
+
+class Competition;
+class Operator;
+
+class DocumentJournal {
+public:
+    DocumentJournal() = default;
+    // Waits for a background save; removes a journal that holds nothing unsaved.
+    ~DocumentJournal();
+    DocumentJournal(const DocumentJournal&) = delete;
+    DocumentJournal& operator=(const DocumentJournal&) = delete;
+
+    // Where journal failures are told (once until writing works again); nullptr: nowhere.
+    void setOperator(Operator* op) { m_operator = op; }
+
+    // The competition now belongs to path (empty: to no file), as loaded from it.
+    void attach(const std::string& path);
+    // The changes in the journal were given up (the operator chose not to save): removes it.
+    void discard();
+
+    // Journals what change touched, as it is in the competition now. Returns once it is on
+    // disk, unless a batch is open or the journal cannot be written (then it stays queued).
+    void record(const Competition& competition, const Change& change);
+    void beginBatch() { ++m_batchDepth; }
+    void endBatch();
+
+    // Saves to path at once; a failure is shown and returns false.
+    bool save(const std::string& path, Competition& competition, Operator& op);
+    // Starts a save on the worker thread, or asks for another one after the running one.
+    // false when the competition has no file yet.
+    bool saveInBackground(Competition& competition, Operator& op);
+    // Takes the result of a finished background save: a failure is shown once, a success ends
+    // the modified state when nothing changed since its snapshot. true when that happened.
+    bool finishBackgroundSave(Competition& competition, Operator& op);
+    // Every committed change is durable in the journal, so a full save may lag behind.
+    bool holdsEverything() const;
+    bool backgroundSaveRunning() const { return m_saveRunning; }
+    void waitForBackgroundSave();
+
+    // For tests and measurements.
+    const JournalWriter* writer() const { return m_writer.get(); }
+
+private:
+    struct SaveResult {
+        bool done = false;
+        bool ok = false;
+        std::string error;
+    };
+
+    bool ensureWriter();
+    void syncOrReport(std::uint64_t seq);
+    void reportJournalFailure(const std::string& text);
+    void closeJournal();
+    // Writes image over m_path; with a journal, checkpoints it before the rename and restarts
+    // the journal after. Runs on the worker or, for Save, on the calling thread.
+    bool writeFile(const std::string& path, const std::vector<std::uint8_t>& image, std::uint64_t coveredSeq,
+                   bool useJournal, std::string& error);
+    // Tables with empty slots between records: the saved file packs them, so the entries that
+    // follow a snapshot need those tables as they are in memory.
+    void recordLayoutAfterSnapshot(const Competition& competition);
+
+    std::string m_path;
+    Operator* m_operator = nullptr;
+    std::unique_ptr<JournalWriter> m_writer;
+    Change m_unjournaled;  // committed but not yet in the journal (it could not be started)
+    int m_batchDepth = 0;
+    std::uint64_t m_batchSeq = 0;
+    bool m_failureShown = false;
+
+    // Held from the checkpoint of a save to its journal restart, and while a journal is started,
+    // so a journal is never based on a file that is being replaced.
+    std::mutex m_fileMutex;
+    std::optional<FileIdentity> m_diskIdentity;  // the file on disk as we last wrote it
+
+    std::thread m_thread;
+    std::mutex m_resultMutex;
+    SaveResult m_result;
+    std::uint64_t m_snapshotSeq = 0;
+    EventSettings m_snapshotSettings{};
+    bool m_saveRunning = false;  // started and its result not yet taken
+    bool m_saveWanted = false;
+    bool m_saveFailureShown = false;
+};
+
+// Commits made while one is alive share one journal flush when it ends (a burst read in one go).
+class Document;
+class CommitBatch {
+public:
+    explicit CommitBatch(Document& document);
+    ~CommitBatch();
+    CommitBatch(const CommitBatch&) = delete;
+    CommitBatch& operator=(const CommitBatch&) = delete;
+
+private:
+    Document& m_document;
+};
+
+}  // namespace kestrelon
