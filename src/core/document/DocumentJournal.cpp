@@ -44,6 +44,7 @@ void DocumentJournal::attach(const std::string& path) {
     closeJournal();
     m_path = path;
     m_unjournaled = Change();
+    m_lastChangeSeq = 0;
     m_failureShown = false;
     m_saveFailureShown = false;
     m_saveWanted = false;
@@ -56,6 +57,7 @@ void DocumentJournal::discard() {
     if (m_writer) m_writer->removeFile();
     m_writer.reset();
     m_unjournaled = Change();
+    m_lastChangeSeq = 0;
 }
 
 void DocumentJournal::closeJournal() {
@@ -105,6 +107,7 @@ void DocumentJournal::record(const Competition& competition, const Change& chang
     m_unjournaled = Change();
     if (builder.empty()) return;
     const std::uint64_t seq = m_writer->append(JournalEntryKind::Change, builder.payload());
+    m_lastChangeSeq = seq;
     if (m_batchDepth > 0) {
         m_batchSeq = seq;
         return;
@@ -171,6 +174,7 @@ bool DocumentJournal::save(const std::string& path, Competition& competition, Op
         // The changes now live in the other file; the old file's journal has nothing to give.
         if (m_writer) m_writer->removeFile();
         m_writer.reset();
+        m_lastChangeSeq = 0;
         m_path = path;
     }
     m_unjournaled = Change();
@@ -221,7 +225,7 @@ bool DocumentJournal::finishBackgroundSave(Competition& competition, Operator& o
         competition.settings.savedViewMode = m_snapshotSettings.savedViewMode;
         competition.settings.savedCurrentRow = m_snapshotSettings.savedCurrentRow;
         competition.settings.savedFirstRow = m_snapshotSettings.savedFirstRow;
-        allSaved = m_unjournaled.empty() && (!m_writer || m_writer->lastSeq() == m_snapshotSeq);
+        allSaved = m_unjournaled.empty() && (!m_writer || m_writer->pendingChanges() == 0);
     } else if (!m_saveFailureShown) {
         m_saveFailureShown = true;
         showCannotWrite(m_path, result.error, op);
@@ -235,7 +239,8 @@ bool DocumentJournal::finishBackgroundSave(Competition& competition, Operator& o
 }
 
 bool DocumentJournal::holdsEverything() const {
-    return m_writer && m_unjournaled.empty() && m_writer->durableSeq() == m_writer->lastSeq();
+    // Checkpoints the worker adds meanwhile do not count: only the changes made here.
+    return m_writer && m_unjournaled.empty() && m_writer->durableSeq() >= m_lastChangeSeq;
 }
 
 void DocumentJournal::waitForBackgroundSave() {

@@ -86,6 +86,7 @@ private:
     Change m_unjournaled;  // committed but not yet in the journal (it could not be started)
     int m_batchDepth = 0;
     std::uint64_t m_batchSeq = 0;
+    std::uint64_t m_lastChangeSeq = 0;  // of the last change this side appended
     bool m_failureShown = false;
 
     // Held from the checkpoint of a save to its journal restart, and while a journal is started,
