@@ -184,55 +184,61 @@ bool DocumentJournal::save(const std::string& path, Competition& competition, Op
 
 bool DocumentJournal::saveInBackground(Competition& competition, Operator& op) {
     if (m_path.empty()) return false;
+    m_saveWanted = true;
     finishBackgroundSave(competition, op);
-    if (backgroundSaveRunning()) {
-        m_saveWanted = true;
-        return true;
-    }
+    return true;
+}
+
+void DocumentJournal::startBackgroundSave(Competition& competition) {
+    m_saveWanted = false;
+    m_lastSaveStart = std::chrono::steady_clock::now();
     // A journal that failed before gets another try with every save.
     if (m_writer && m_writer->durableSeq() < m_writer->lastSeq()) syncOrReport(m_writer->lastSeq());
     m_snapshotSeq = m_writer ? m_writer->lastSeq() : 0;
     m_snapshotSettings = settingsForSave(competition);
-    auto image = std::make_shared<std::vector<std::uint8_t>>(competitionImage(competition));
+    if (!m_image || m_image.use_count() > 1) m_image = std::make_shared<std::vector<std::uint8_t>>();
+    fillCompetitionImage(competition, *m_image);
     if (m_writer) recordLayoutAfterSnapshot(competition);
     {
         std::lock_guard result(m_resultMutex);
         m_result = SaveResult{};
     }
     m_saveRunning = true;
-    m_thread = std::thread([this, image, covered = m_snapshotSeq, path = m_path] {
+    m_thread = std::thread([this, image = m_image, covered = m_snapshotSeq, path = m_path] {
         std::string error;
         const bool ok = writeFile(path, *image, covered, true, error);
         std::lock_guard result(m_resultMutex);
         m_result = SaveResult{true, ok, error};
     });
-    return true;
 }
 
 bool DocumentJournal::finishBackgroundSave(Competition& competition, Operator& op) {
-    if (!m_saveRunning) return false;
-    SaveResult result;
-    {
-        std::lock_guard lock(m_resultMutex);
-        if (!m_result.done) return false;
-        result = m_result;
-    }
-    waitForBackgroundSave();
-    m_saveRunning = false;
     bool allSaved = false;
-    if (result.ok) {
-        m_saveFailureShown = false;
-        competition.settings.savedViewMode = m_snapshotSettings.savedViewMode;
-        competition.settings.savedCurrentRow = m_snapshotSettings.savedCurrentRow;
-        competition.settings.savedFirstRow = m_snapshotSettings.savedFirstRow;
-        allSaved = m_unjournaled.empty() && (!m_writer || m_writer->pendingChanges() == 0);
-    } else if (!m_saveFailureShown) {
-        m_saveFailureShown = true;
-        showCannotWrite(m_path, result.error, op);
+    if (m_saveRunning) {
+        SaveResult result;
+        {
+            std::lock_guard lock(m_resultMutex);
+            if (!m_result.done) return false;
+            result = m_result;
+        }
+        waitForBackgroundSave();
+        m_saveRunning = false;
+        if (result.ok) {
+            m_saveFailureShown = false;
+            competition.settings.savedViewMode = m_snapshotSettings.savedViewMode;
+            competition.settings.savedCurrentRow = m_snapshotSettings.savedCurrentRow;
+            competition.settings.savedFirstRow = m_snapshotSettings.savedFirstRow;
+            allSaved = m_unjournaled.empty() && (!m_writer || m_writer->pendingChanges() == 0);
+        } else {
+            m_saveWanted = true;  // tried again after the interval
+            if (!m_saveFailureShown) {
+                m_saveFailureShown = true;
+                showCannotWrite(m_path, result.error, op);
+            }
+        }
     }
-    if (m_saveWanted) {
-        m_saveWanted = false;
-        saveInBackground(competition, op);
+    if (m_saveWanted && !m_path.empty() && std::chrono::steady_clock::now() - m_lastSaveStart >= m_saveInterval) {
+        startBackgroundSave(competition);
         allSaved = false;
     }
     return allSaved;

@@ -6,12 +6,14 @@
 // after a file was opened or saved, and removed when nothing in it is unsaved.
 // Everything here except the worker runs on the thread that changes the competition.
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "core/document/Change.h"
 #include "core/file/ContentHash.h"
@@ -47,12 +49,17 @@ public:
 
     // Saves to path at once; a failure is shown and returns false.
     bool save(const std::string& path, Competition& competition, Operator& op);
-    // Starts a save on the worker thread, or asks for another one after the running one.
+    // Asks for a save on the worker thread. It starts at once unless one is running or the
+    // last one started less than the save interval ago; then finishBackgroundSave starts it.
     // false when the competition has no file yet.
     bool saveInBackground(Competition& competition, Operator& op);
-    // Takes the result of a finished background save: a failure is shown once, a success ends
-    // the modified state when nothing changed since its snapshot. true when that happened.
+    // Takes the result of a finished background save: a failure is shown once (and the save
+    // tried again), a success ends the modified state when nothing changed since its snapshot
+    // (true then). Starts a save that was asked for when its time has come. Call it now and then.
     bool finishBackgroundSave(Competition& competition, Operator& op);
+    // The least time between the starts of two background saves: each takes a snapshot of the
+    // tables on this thread, and the journal keeps every change safe meanwhile.
+    void setSaveInterval(std::chrono::milliseconds interval) { m_saveInterval = interval; }
     // Every committed change is durable in the journal, so a full save may lag behind.
     bool holdsEverything() const;
     bool backgroundSaveRunning() const { return m_saveRunning; }
@@ -68,6 +75,7 @@ private:
         std::string error;
     };
 
+    void startBackgroundSave(Competition& competition);
     bool ensureWriter();
     void syncOrReport(std::uint64_t seq);
     void reportJournalFailure(const std::string& text);
@@ -99,6 +107,9 @@ private:
     SaveResult m_result;
     std::uint64_t m_snapshotSeq = 0;
     EventSettings m_snapshotSettings{};
+    std::shared_ptr<std::vector<std::uint8_t>> m_image;  // the snapshot's buffer, kept for the next one
+    std::chrono::milliseconds m_saveInterval{2000};
+    std::chrono::steady_clock::time_point m_lastSaveStart{};
     bool m_saveRunning = false;  // started and its result not yet taken
     bool m_saveWanted = false;
     bool m_saveFailureShown = false;

@@ -96,16 +96,18 @@ namespace {
 // Collects the image in one buffer sized up front, so a 55 MB snapshot is a plain copy.
 class ImageSink : public ByteSink {
 public:
-    explicit ImageSink(std::size_t expected) { m_bytes.reserve(expected); }
+    ImageSink(std::vector<std::uint8_t>& bytes, std::size_t expected) : m_bytes(bytes) {
+        m_bytes.clear();
+        m_bytes.reserve(expected);
+    }
     bool write(const void* src, std::size_t n) override {
         const auto* p = static_cast<const std::uint8_t*>(src);
         m_bytes.insert(m_bytes.end(), p, p + n);
         return true;
     }
-    std::vector<std::uint8_t> take() { return std::move(m_bytes); }
 
 private:
-    std::vector<std::uint8_t> m_bytes;
+    std::vector<std::uint8_t>& m_bytes;
 };
 
 template <class Table>
@@ -115,12 +117,17 @@ std::size_t tableBytes(const Table& table) {
 }  // namespace
 
 std::vector<std::uint8_t> competitionImage(const Competition& c) {
+    std::vector<std::uint8_t> image;
+    fillCompetitionImage(c, image);
+    return image;
+}
+
+void fillCompetitionImage(const Competition& c, std::vector<std::uint8_t>& image) {
     const std::size_t expected = tableBytes(c.runners) + tableBytes(c.clubs) + tableBytes(c.categories) +
                                  tableBytes(c.courses) + tableBytes(c.finish) + tableBytes(c.readouts) +
                                  tableBytes(c.reserved) + sizeof c.settings + sizeof c.controlPoints + 64;
-    ImageSink sink(expected);
+    ImageSink sink(image, expected);
     writeWdb(sink, c, settingsForSave(c));
-    return sink.take();
 }
 
 bool writeCompetitionImage(const std::string& path, const std::vector<std::uint8_t>& image,

@@ -27,6 +27,9 @@ bool saveCompetition(const std::string& path, Competition& competition, Operator
 // The bytes saveCompetition would write, made in memory: a snapshot that another thread can
 // put on disk while the competition goes on changing.
 std::vector<std::uint8_t> competitionImage(const Competition& competition);
+// The same into image, reusing its memory: a buffer kept from the last snapshot is already
+// mapped, which makes the copy several times faster than into new memory.
+void fillCompetitionImage(const Competition& competition, std::vector<std::uint8_t>& image);
 
 // Writes an image through a temporary file flushed and renamed over path. beforeRename gets
 // the identity of the new file once it is on disk and may stop the rename (false). On failure

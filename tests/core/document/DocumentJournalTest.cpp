@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <thread>
 
 #include "../file/WdbTestSupport.h"
 #include "core/document/Document.h"
@@ -89,6 +90,7 @@ TEST_F(DocumentJournalTest, SaveCutsTheJournalBackAndACleanCloseRemovesIt) {
 }
 
 TEST_F(DocumentJournalTest, BackgroundSaveWritesTheSnapshotAndKeepsLaterChangesJournaled) {
+    doc->journal().setSaveInterval(std::chrono::milliseconds(0));
     stamp(*doc, 10);
     ASSERT_TRUE(doc->saveInBackground(quiet));
     stamp(*doc, 20);  // while the worker writes
@@ -104,6 +106,24 @@ TEST_F(DocumentJournalTest, BackgroundSaveWritesTheSnapshotAndKeepsLaterChangesJ
     EXPECT_FALSE(journalExists());
     ScriptedOperator silent;
     EXPECT_EQ(finishTimes(*reopen(silent)), baseWith({10, 20}));
+}
+
+TEST_F(DocumentJournalTest, BackgroundSavesStartNoMoreOftenThanTheInterval) {
+    doc->journal().setSaveInterval(std::chrono::milliseconds(300));
+    stamp(*doc, 10);
+    ASSERT_TRUE(doc->saveInBackground(quiet));
+    EXPECT_TRUE(doc->journal().backgroundSaveRunning());
+    doc->journal().waitForBackgroundSave();
+    stamp(*doc, 20);
+    ASSERT_TRUE(doc->saveInBackground(quiet));  // too soon: only asked for
+    EXPECT_FALSE(doc->journal().backgroundSaveRunning());
+    EXPECT_TRUE(doc->journal().holdsEverything());
+    std::this_thread::sleep_for(std::chrono::milliseconds(350));
+    doc->finishBackgroundSave(quiet);
+    EXPECT_TRUE(doc->journal().backgroundSaveRunning());
+    doc->journal().waitForBackgroundSave();
+    doc->finishBackgroundSave(quiet);
+    EXPECT_FALSE(doc->modified());
 }
 
 TEST_F(DocumentJournalTest, ChangesGivenUpAreNotBroughtBack) {
