@@ -85,6 +85,11 @@ void Document::finishBackgroundSave(Operator& op) {
     if (m_journal.finishBackgroundSave(*m_competition, op)) m_competition->modified = false;
 }
 
+void Document::commitUncommittedFinish() {
+    if (m_path.empty() || m_journal.finishTableJournaled(*m_competition)) return;
+    commit(Change().touch(TableKind::Finish));
+}
+
 bool Document::saveAs(const std::string& path, Operator& op) {
     if (!m_journal.save(path, *m_competition, op)) return false;
     m_path = path;

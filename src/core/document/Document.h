@@ -48,6 +48,9 @@ public:
     bool saveInBackground(Operator& op);
     // Takes a finished background save's result (call it now and then on this thread).
     void finishBackgroundSave(Operator& op);
+    // Commits the finish table as a whole when it was changed without a commit, so that the
+    // journal holds every entry before a save may lag behind (the finish autosave).
+    void commitUncommittedFinish();
     // The operator chose not to save: the journal's changes are given up with the competition.
     void discardJournal() { m_journal.discard(); }
 

@@ -30,6 +30,15 @@ bool hasGaps(const Table& table) {
     return table.occupied() != table.count();
 }
 
+std::uint64_t finishTableHash(const Competition& c) {
+    ContentHash hash;
+    c.finish.forEachOccupied([&](int slot, const FinishRecord& record) {
+        hash.update(&slot, sizeof slot);
+        hash.update(&record, sizeof record);
+    });
+    return hash.value();
+}
+
 std::string fileNameOf(const std::string& path) { return std::filesystem::path(path).filename().string(); }
 }  // namespace
 
@@ -45,6 +54,7 @@ void DocumentJournal::attach(const std::string& path) {
     m_path = path;
     m_unjournaled = Change();
     m_lastChangeSeq = 0;
+    m_finishHash.reset();
     m_failureShown = false;
     m_saveFailureShown = false;
     m_saveWanted = false;
@@ -104,6 +114,7 @@ void DocumentJournal::record(const Competition& competition, const Change& chang
     if (!ensureWriter()) return;
     JournalChangeBuilder builder;
     addChange(builder, competition, m_unjournaled);
+    if (m_unjournaled.touches(TableKind::Finish)) m_finishHash = finishTableHash(competition);
     m_unjournaled = Change();
     if (builder.empty()) return;
     const std::uint64_t seq = m_writer->append(JournalEntryKind::Change, builder.payload());
@@ -242,6 +253,10 @@ bool DocumentJournal::finishBackgroundSave(Competition& competition, Operator& o
         allSaved = false;
     }
     return allSaved;
+}
+
+bool DocumentJournal::finishTableJournaled(const Competition& competition) const {
+    return m_finishHash && *m_finishHash == finishTableHash(competition);
 }
 
 bool DocumentJournal::holdsEverything() const {

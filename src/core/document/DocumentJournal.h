@@ -44,6 +44,9 @@ public:
     // Journals what change touched, as it is in the competition now. Returns once it is on
     // disk, unless a batch is open or the journal cannot be written (then it stays queued).
     void record(const Competition& competition, const Change& change);
+    // false when the finish table differs from what was last journaled of it: it was changed
+    // without a commit (a call site not yet on the change path).
+    bool finishTableJournaled(const Competition& competition) const;
     void beginBatch() { ++m_batchDepth; }
     void endBatch();
 
@@ -94,7 +97,8 @@ private:
     Change m_unjournaled;  // committed but not yet in the journal (it could not be started)
     int m_batchDepth = 0;
     std::uint64_t m_batchSeq = 0;
-    std::uint64_t m_lastChangeSeq = 0;  // of the last change this side appended
+    std::uint64_t m_lastChangeSeq = 0;
+    std::optional<std::uint64_t> m_finishHash;  // of the finish table as last journaled  // of the last change this side appended
     bool m_failureShown = false;
 
     // Held from the checkpoint of a save to its journal restart, and while a journal is started,

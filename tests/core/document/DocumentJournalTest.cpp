@@ -126,6 +126,32 @@ TEST_F(DocumentJournalTest, BackgroundSavesStartNoMoreOftenThanTheInterval) {
     EXPECT_FALSE(doc->modified());
 }
 
+TEST_F(DocumentJournalTest, CommitsInABatchShareOneFlush) {
+    stamp(*doc, 1);
+    const auto flushes = doc->journal().writer()->flushCount();
+    {
+        CommitBatch batch(*doc);
+        for (std::uint32_t t = 2; t <= 11; ++t) stamp(*doc, t);
+        EXPECT_FALSE(doc->journal().holdsEverything());
+    }
+    EXPECT_TRUE(doc->journal().holdsEverything());
+    EXPECT_EQ(doc->journal().writer()->flushCount(), flushes + 1);
+}
+
+// A finish entry changed without a commit still reaches the journal before a lagging save.
+TEST_F(DocumentJournalTest, UncommittedFinishChangesAreCaughtUp) {
+    stamp(*doc, 10);
+    doc->commitUncommittedFinish();
+    EXPECT_EQ(doc->journal().writer()->pendingChanges(), 1u) << "nothing to catch up";
+    doc->competition().finish.append()->time = 20;  // no commit
+    doc->commitUncommittedFinish();
+    EXPECT_EQ(doc->journal().writer()->pendingChanges(), 2u);
+    crash();
+    ScriptedOperator op;
+    op.expectMessage("Из журнала восстановлено изменений: 2");
+    EXPECT_EQ(finishTimes(*reopen(op)), baseWith({10, 20}));
+}
+
 TEST_F(DocumentJournalTest, ChangesGivenUpAreNotBroughtBack) {
     stamp(*doc, 10);
     doc->discardJournal();
