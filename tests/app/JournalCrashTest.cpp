@@ -117,6 +117,11 @@ TEST(JournalCrash, EveryStampReportedAsTakenSurvivesSigkill) {
     std::printf("%zu stamps reported in 50 rounds, %d killed before their last stamp\n", reported.size(),
                 killedMidway);
     EXPECT_GT(killedMidway, 40);
+    // Temporary copies of killed saves are cleared when the file is opened again.
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_TRUE(name == "race.wdb" || name == "race.wdb.journal") << name;
+    }
     EXPECT_GT(reported.size(), 50u);
     std::filesystem::remove_all(folder);
 }

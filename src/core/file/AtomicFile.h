@@ -11,6 +11,11 @@
 
 namespace kestrelon {
 
+// "path.tmp-PID-N": the temporary name of a file being replaced by process PID.
+std::string temporaryNameFor(const std::string& path, unsigned counter);
+// Removes temporary files of path left by processes that are gone (killed during a save).
+void removeAbandonedTemporaries(const std::string& path);
+
 class AtomicFileWriter : public ByteSink {
 public:
     // Creates the temporary file next to path; isOpen() tells whether that worked.

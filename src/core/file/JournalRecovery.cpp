@@ -7,6 +7,7 @@
 
 #include <cerrno>
 
+#include "core/file/AtomicFile.h"
 #include "core/file/DatabaseFile.h"
 #include "core/file/JournalTexts.h"
 #include "core/services/Operator.h"
@@ -56,6 +57,9 @@ bool readJournalFile(const std::string& journalPath, JournalContents& contents) 
 JournalRecovery recoverFromJournal(const std::string& path, Competition& competition, Operator& op) {
     JournalRecovery result;
     const std::string journalPath = journalPathFor(path);
+    // A process killed while saving leaves its temporary copies behind.
+    removeAbandonedTemporaries(path);
+    removeAbandonedTemporaries(journalPath);
     OpenJournal journal;
     journal.fd = ::open(journalPath.c_str(), O_RDWR | O_CLOEXEC);
     if (journal.fd < 0) journal.fd = ::open(journalPath.c_str(), O_RDONLY | O_CLOEXEC);

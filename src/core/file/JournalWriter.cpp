@@ -7,8 +7,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+
+#include "core/file/AtomicFile.h"
 
 namespace kestrelon {
 
@@ -45,7 +48,8 @@ bool writeAllAt(int fd, const std::uint8_t* data, std::size_t n, std::uint64_t o
 // descriptor (locked) or -1.
 int writeTemporary(const std::string& path, const std::vector<std::vector<std::uint8_t>*>& parts,
                    std::string& tempPath, std::uint64_t& size) {
-    tempPath = path + ".new-" + std::to_string(::getpid());
+    static std::atomic<unsigned> counter{0};
+    tempPath = temporaryNameFor(path, counter++);
     const int fd = ::open(tempPath.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) return -1;
     size = 0;
