@@ -5,7 +5,7 @@
 //
 // BareAppend is the floor: 12 bytes appended to a file and fdatasync'd, in the same folder.
 // StampDurable commits one finish entry through the document: it returns once the entry is on
-// disk in the journal. UiStampJournal is what the finish desk's thread spends per stamp with the
+// disk in the journal; StampJournalOnly is the journal's part of that commit alone. UiStampJournal is what the finish desk's thread spends per stamp with the
 // autosave on now (commit, then a snapshot for the background save when the last one is done);
 // UiStampSyncSave is the autosave before the journal: the whole file saved on that thread.
 // Snapshot is the copy of the tables alone, into new memory and into the kept buffer. The
@@ -105,6 +105,20 @@ void StampDurable(benchmark::State& state) {
     fileSizeCounter(state, size);
 }
 BENCHMARK(StampDurable)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The journal's part of the commit alone, without the rebuild of counters and indexes.
+void StampJournalOnly(benchmark::State& state) {
+    const int size = static_cast<int>(state.range(0));
+    Document& doc = document(size);
+    for (auto _ : state) {
+        FinishRecord& entry = doc.competition().finish[0];
+        entry.time = (entry.time + 1) & 0xFFFFFF;
+        doc.journal().record(doc.competition(), Change().touchRecord(TableKind::Finish, 0));
+    }
+    if (!doc.journal().holdsEverything()) state.SkipWithError("journal failed");
+    fileSizeCounter(state, size);
+}
+BENCHMARK(StampJournalOnly)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void UiStampJournal(benchmark::State& state) {
     const int size = static_cast<int>(state.range(0));
