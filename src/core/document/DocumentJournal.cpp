@@ -167,8 +167,10 @@ void DocumentJournal::recordLayoutAfterSnapshot(const Competition& c) {
 }
 
 bool DocumentJournal::save(const std::string& path, Competition& competition, Operator& op) {
+    // A running background save ends first; this save supersedes any that was asked for.
     waitForBackgroundSave();
-    finishBackgroundSave(competition, op);
+    takeFinishedSave(competition, op);
+    m_saveWanted = false;
     const bool sameFile = path == m_path;
     if (sameFile && m_writer) m_writer->syncAll();
     const std::uint64_t covered = sameFile && m_writer ? m_writer->lastSeq() : 0;
@@ -224,35 +226,38 @@ void DocumentJournal::startBackgroundSave(Competition& competition) {
 }
 
 bool DocumentJournal::finishBackgroundSave(Competition& competition, Operator& op) {
-    bool allSaved = false;
-    if (m_saveRunning) {
-        SaveResult result;
-        {
-            std::lock_guard lock(m_resultMutex);
-            if (!m_result.done) return false;
-            result = m_result;
-        }
-        waitForBackgroundSave();
-        m_saveRunning = false;
-        if (result.ok) {
-            m_saveFailureShown = false;
-            competition.settings.savedViewMode = m_snapshotSettings.savedViewMode;
-            competition.settings.savedCurrentRow = m_snapshotSettings.savedCurrentRow;
-            competition.settings.savedFirstRow = m_snapshotSettings.savedFirstRow;
-            allSaved = m_unjournaled.empty() && (!m_writer || m_writer->pendingChanges() == 0);
-        } else {
-            m_saveWanted = true;  // tried again after the interval
-            if (!m_saveFailureShown) {
-                m_saveFailureShown = true;
-                showCannotWrite(m_path, result.error, op);
-            }
-        }
-    }
-    if (m_saveWanted && !m_path.empty() && std::chrono::steady_clock::now() - m_lastSaveStart >= m_saveInterval) {
+    bool allSaved = takeFinishedSave(competition, op);
+    if (m_saveWanted && !m_saveRunning && !m_path.empty() &&
+        std::chrono::steady_clock::now() - m_lastSaveStart >= m_saveInterval) {
         startBackgroundSave(competition);
         allSaved = false;
     }
     return allSaved;
+}
+
+bool DocumentJournal::takeFinishedSave(Competition& competition, Operator& op) {
+    if (!m_saveRunning) return false;
+    SaveResult result;
+    {
+        std::lock_guard lock(m_resultMutex);
+        if (!m_result.done) return false;
+        result = m_result;
+    }
+    waitForBackgroundSave();
+    m_saveRunning = false;
+    if (!result.ok) {
+        m_saveWanted = true;  // tried again after the interval
+        if (!m_saveFailureShown) {
+            m_saveFailureShown = true;
+            showCannotWrite(m_path, result.error, op);
+        }
+        return false;
+    }
+    m_saveFailureShown = false;
+    competition.settings.savedViewMode = m_snapshotSettings.savedViewMode;
+    competition.settings.savedCurrentRow = m_snapshotSettings.savedCurrentRow;
+    competition.settings.savedFirstRow = m_snapshotSettings.savedFirstRow;
+    return m_unjournaled.empty() && (!m_writer || m_writer->pendingChanges() == 0);
 }
 
 bool DocumentJournal::finishTableJournaled(const Competition& competition) const {

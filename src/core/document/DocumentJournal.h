@@ -79,6 +79,8 @@ private:
     };
 
     void startBackgroundSave(Competition& competition);
+    // The result of a finished background save; true when it holds every change.
+    bool takeFinishedSave(Competition& competition, Operator& op);
     bool ensureWriter();
     void syncOrReport(std::uint64_t seq);
     void reportJournalFailure(const std::string& text);
