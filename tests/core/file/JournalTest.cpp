@@ -122,7 +122,9 @@ TEST_F(JournalFixture, DamagedJournalsLoseOnlyTheDamagedEntries) {
             if (i != k.entry) expected.push_back(11u + i);
         }
         EXPECT_EQ(tail, expected);
-        if (k.damaged > 0) EXPECT_NE(op.shown().back().text.find("повреждённых"), std::string::npos);
+        if (k.damaged > 0) {
+            EXPECT_NE(op.shown().back().text.find("повреждённых"), std::string::npos);
+        }
     }
 }
 
@@ -172,6 +174,25 @@ TEST_F(JournalFixture, ASaveInterruptedAroundItsRenameLosesAndDoublesNothing) {
         expected.insert(expected.end(), {100u, 200u, 300u, 400u});
         EXPECT_EQ(finishTimesOf(*load(op)), expected);
     }
+}
+
+// The window still has the file open and writes the journal: a command that loads the file sees
+// the changes but neither saves over the file nor removes the journal.
+TEST_F(JournalFixture, AJournalStillWrittenByAnotherProgramIsReplayedInMemoryOnly) {
+    stamp(1234);
+    const Bytes file = readBytes(path);
+    ScriptedOperator op;
+    op.expectMessage("Из журнала восстановлено изменений: 1");
+    op.expectMessage("Журнал ведёт другая программа");
+    const auto loaded = load(op);
+    EXPECT_EQ(finishTimesOf(*loaded).back(), 1234u);
+    EXPECT_EQ(readBytes(path), file);
+    EXPECT_TRUE(std::filesystem::exists(journalPathFor(path)));
+    stamp(1235);  // the writer goes on undisturbed
+    writer.reset();
+    ScriptedOperator after;
+    after.expectMessage("Из журнала восстановлено изменений: 2");
+    EXPECT_EQ(finishTimesOf(*load(after)).back(), 1235u);
 }
 
 TEST_F(JournalFixture, ConcurrentCommitsShareFlushes) {
