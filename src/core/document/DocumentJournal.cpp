@@ -111,6 +111,10 @@ void DocumentJournal::syncOrReport(std::uint64_t seq) {
 void DocumentJournal::record(const Competition& competition, const Change& change) {
     if (m_path.empty() || !change.changesContent()) return;
     m_unjournaled.merge(change);
+    journalUnjournaled(competition);
+}
+
+void DocumentJournal::journalUnjournaled(const Competition& competition) {
     if (!ensureWriter()) return;
     JournalChangeBuilder builder;
     addChange(builder, competition, m_unjournaled);
@@ -124,6 +128,15 @@ void DocumentJournal::record(const Competition& competition, const Change& chang
         return;
     }
     syncOrReport(seq);
+}
+
+void DocumentJournal::retry(const Competition& competition) {
+    if (m_path.empty() || m_batchDepth > 0) return;
+    if (!m_unjournaled.empty()) {
+        journalUnjournaled(competition);
+    } else if (m_writer && m_writer->durableSeq() < m_lastChangeSeq) {
+        syncOrReport(m_lastChangeSeq);
+    }
 }
 
 void DocumentJournal::endBatch() {
@@ -226,6 +239,8 @@ void DocumentJournal::startBackgroundSave(Competition& competition) {
 }
 
 bool DocumentJournal::finishBackgroundSave(Competition& competition, Operator& op) {
+    // A journal that could not be written is tried again now and then, not only at the next change.
+    retry(competition);
     bool allSaved = takeFinishedSave(competition, op);
     if (m_saveWanted && !m_saveRunning && !m_path.empty() &&
         std::chrono::steady_clock::now() - m_lastSaveStart >= m_saveInterval) {

@@ -58,7 +58,8 @@ public:
     bool saveInBackground(Competition& competition, Operator& op);
     // Takes the result of a finished background save: a failure is shown once (and the save
     // tried again), a success ends the modified state when nothing changed since its snapshot
-    // (true then). Starts a save that was asked for when its time has come. Call it now and then.
+    // (true then). Starts a save that was asked for when its time has come, and retries a
+    // journal that could not be written. Call it now and then.
     bool finishBackgroundSave(Competition& competition, Operator& op);
     // The least time between the starts of two background saves: each takes a snapshot of the
     // tables on this thread, and the journal keeps every change safe meanwhile.
@@ -82,6 +83,8 @@ private:
     // The result of a finished background save; true when it holds every change.
     bool takeFinishedSave(Competition& competition, Operator& op);
     bool ensureWriter();
+    void journalUnjournaled(const Competition& competition);
+    void retry(const Competition& competition);
     void syncOrReport(std::uint64_t seq);
     void reportJournalFailure(const std::string& text);
     void closeJournal();

@@ -211,7 +211,9 @@ TEST_F(DocumentJournalTest, AFullDiskIsToldOnceAndLosesNothingJournaled) {
         EXPECT_FALSE(doc->journal().holdsEverything());
     }
     EXPECT_EQ(op.shown().size(), 1u);
-    stamp(*doc, 50);  // room again: the retry writes everything queued
+    doc->finishBackgroundSave(op);  // the window's timer: room again, the retry writes everything queued
+    EXPECT_TRUE(doc->journal().holdsEverything());
+    stamp(*doc, 50);
     EXPECT_TRUE(doc->journal().holdsEverything());
     doc->setOperator(nullptr);
     crash();
