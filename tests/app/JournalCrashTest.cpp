@@ -1,6 +1,7 @@
 // A finish desk that dies: kestrelon-cli stamp takes crossings through the finish list and the
 // document (with the finish autosave on, so background saves are cut off too) and reports each
-// one as taken; it is killed with SIGKILL at random moments. Every reported entry must be in the
+// one as taken; it is killed with SIGKILL at random moments (after a random number of reported
+// stamps plus a random few milliseconds). Every reported entry must be in the
 // file when it is opened again, once.
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -10,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -31,8 +33,11 @@ namespace {
 
 constexpr std::uint32_t kFirstTime = 100000;
 
-// Runs the stamping child and kills it after killAfter; returns what it printed.
-std::string stampUntilKilled(const std::string& file, std::uint32_t from, std::chrono::milliseconds killAfter) {
+// Runs the stamping child and kills it once it has reported `lines` stamps and `extra` more
+// time has passed, so the kill falls at a random moment of the stamping on a slow disk and on a
+// fast one alike. Returns what it printed.
+std::string stampUntilKilled(const std::string& file, std::uint32_t from, std::size_t lines,
+                             std::chrono::microseconds extra) {
     int out[2];
     if (::pipe(out) != 0) return {};
     const pid_t pid = ::fork();
@@ -48,21 +53,23 @@ std::string stampUntilKilled(const std::string& file, std::uint32_t from, std::c
     }
     ::close(out[1]);
     std::string printed;
-    const auto deadline = std::chrono::steady_clock::now() + killAfter;
     bool killed = false;
+    auto killNow = [&] {
+        ::usleep(static_cast<useconds_t>(extra.count()));
+        ::kill(pid, SIGKILL);
+        killed = true;
+    };
+    if (lines == 0) killNow();
     char buffer[4096];
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (!killed && left.count() <= 0) {
-            ::kill(pid, SIGKILL);
-            killed = true;
-        }
         pollfd p{out[0], POLLIN, 0};
-        ::poll(&p, 1, killed ? 1000 : static_cast<int>(std::max<long>(left.count(), 0)));
+        // A child that stalls is killed after two seconds all the same.
+        if (::poll(&p, 1, 2000) == 0 && !killed) killNow();
         if (!(p.revents & (POLLIN | POLLHUP))) continue;
         const ssize_t got = ::read(out[0], buffer, sizeof buffer);
         if (got <= 0) break;
         printed.append(buffer, static_cast<std::size_t>(got));
+        if (!killed && static_cast<std::size_t>(std::count(printed.begin(), printed.end(), '\n')) >= lines) killNow();
     }
     ::close(out[0]);
     int status = 0;
@@ -96,8 +103,9 @@ TEST(JournalCrash, EveryStampReportedAsTakenSurvivesSigkill) {
     int killedMidway = 0;
     for (int round = 0; round < 50; ++round) {
         const auto from = kFirstTime + static_cast<std::uint32_t>(round) * 1000;
-        const auto killAfter = std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 150)(random));
-        const auto times = reportedTimes(stampUntilKilled(file, from, killAfter));
+        const auto lines = static_cast<std::size_t>(std::uniform_int_distribution<int>(0, 20)(random));
+        const auto extra = std::chrono::microseconds(std::uniform_int_distribution<int>(0, 8000)(random));
+        const auto times = reportedTimes(stampUntilKilled(file, from, lines, extra));
         if (times.size() < 300) ++killedMidway;
         reported.insert(reported.end(), times.begin(), times.end());
 

@@ -109,7 +109,7 @@ TEST_F(DocumentJournalTest, BackgroundSaveWritesTheSnapshotAndKeepsLaterChangesJ
 }
 
 TEST_F(DocumentJournalTest, BackgroundSavesStartNoMoreOftenThanTheInterval) {
-    doc->journal().setSaveInterval(std::chrono::milliseconds(300));
+    doc->journal().setSaveInterval(std::chrono::milliseconds(1500));
     stamp(*doc, 10);
     ASSERT_TRUE(doc->saveInBackground(quiet));
     EXPECT_TRUE(doc->journal().backgroundSaveRunning());
@@ -118,7 +118,7 @@ TEST_F(DocumentJournalTest, BackgroundSavesStartNoMoreOftenThanTheInterval) {
     ASSERT_TRUE(doc->saveInBackground(quiet));  // too soon: only asked for
     EXPECT_FALSE(doc->journal().backgroundSaveRunning());
     EXPECT_TRUE(doc->journal().holdsEverything());
-    std::this_thread::sleep_for(std::chrono::milliseconds(350));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1600));
     doc->finishBackgroundSave(quiet);
     EXPECT_TRUE(doc->journal().backgroundSaveRunning());
     doc->journal().waitForBackgroundSave();

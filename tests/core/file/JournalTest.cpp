@@ -3,6 +3,7 @@
 #include <csignal>
 #include <sys/resource.h>
 
+#include <latch>
 #include <thread>
 
 #include "WdbTestSupport.h"
@@ -197,23 +198,39 @@ TEST_F(JournalFixture, AJournalStillWrittenByAnotherProgramIsReplayedInMemoryOnl
 
 TEST_F(JournalFixture, ConcurrentCommitsShareFlushes) {
     constexpr int kThreads = 4, kEach = 25;
+    JournalChangeBuilder builder;
+    builder.addSettings(c);
+    const auto payload = builder.payload();
+    // Entries queued by several threads before anyone syncs go out in the first flush.
+    {
+        std::latch queued(kThreads);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t) {
+            threads.emplace_back([&] {
+                const std::uint64_t seq = writer->append(JournalEntryKind::Change, payload);
+                queued.arrive_and_wait();
+                EXPECT_TRUE(writer->sync(seq));
+            });
+        }
+        for (auto& t : threads) t.join();
+        EXPECT_EQ(writer->flushCount(), 1u);
+    }
+    // Threads appending and syncing at once: every entry is on disk once, in order.
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&] {
-            for (int i = 0; i < kEach; ++i) {
-                JournalChangeBuilder builder;
-                builder.addSettings(c);
-                EXPECT_TRUE(writer->sync(writer->append(JournalEntryKind::Change, builder.payload())));
-            }
+            for (int i = 0; i < kEach; ++i) EXPECT_TRUE(writer->sync(writer->append(JournalEntryKind::Change, payload)));
         });
     }
     for (auto& t : threads) t.join();
-    EXPECT_EQ(writer->durableSeq(), std::uint64_t(kThreads * kEach));
-    EXPECT_LT(writer->flushCount(), std::uint64_t(kThreads * kEach));
+    const auto total = std::uint64_t(kThreads * (kEach + 1));
+    EXPECT_EQ(writer->durableSeq(), total);
+    EXPECT_LE(writer->flushCount(), total);
     JournalContents contents;
     ASSERT_TRUE(readJournalFile(journalPathFor(path), contents));
-    EXPECT_EQ(contents.entries.size(), std::size_t(kThreads * kEach));
+    EXPECT_EQ(contents.entries.size(), total);
     EXPECT_EQ(contents.droppedTailBytes, 0u);
+    EXPECT_EQ(contents.damagedRegions, 0);
 }
 
 // Emulates a full disk: writes beyond the limit fail with EFBIG (the signal is ignored).
