@@ -13,6 +13,11 @@ bool autosaveFinish(Document& document, Operator& op) {
         op.message(lang(finish_text::kSaveFileFirst), lang(finish_text::kNoFileName));
         return false;
     }
+    document.finishBackgroundSave(op);
+    document.commitUncommittedFinish();
+    // With the stamp durable in the journal the full save goes to the worker; without a working
+    // journal it is made at once, as the only copy on disk.
+    if (document.journal().holdsEverything()) return document.saveInBackground(op);
     return document.save(op);
 }
 

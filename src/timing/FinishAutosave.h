@@ -1,6 +1,7 @@
 #pragma once
 // Finish autosave: when it is on, the whole competition is saved after every stamp and every
-// number entered, so a crash at the finish loses nothing that was already saved.
+// number entered. The stamp is already durable in the document's journal, so the save runs on
+// a worker thread; without a working journal it is made at once.
 
 namespace kestrelon {
 

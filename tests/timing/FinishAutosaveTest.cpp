@@ -57,6 +57,10 @@ protected:
 TEST_F(SavedDocument, EachStampIsSaved) {
     stampCrossing(doc.competition(), hms(10, 0, 0), false, op);
     EXPECT_TRUE(autosaveFinish(doc, op));
+    // The stamp is durable in the journal at once; the full save runs on a worker thread.
+    EXPECT_TRUE(doc.journal().holdsEverything());
+    doc.journal().waitForBackgroundSave();
+    doc.finishBackgroundSave(op);
     EXPECT_FALSE(doc.modified());
     Document reopened;
     ASSERT_TRUE(reopened.open(doc.path(), op));

@@ -16,6 +16,8 @@ void Document::commit(const Change& change) {
     if (change.empty()) return;
     rebuildDerived(change);
     if (change.changesContent()) m_competition->modified = true;
+    // Durable before anyone shows it as taken.
+    m_journal.record(*m_competition, change);
     // A copy: an observer may add or remove observers while it is told.
     const auto observers = m_observers;
     for (DocumentObserver* observer : observers) observer->committed(change);
@@ -53,29 +55,49 @@ void Document::newCompetition() {
     m_competition->clearAll();
     m_competition->modified = false;
     m_path.clear();
+    m_journal.attach({});
     notifyReplaced();
 }
 
 bool Document::open(const std::string& path, Operator& op) {
     // Read into a fresh competition first: a file that fails to load leaves the open one as it was.
     auto loaded = std::make_unique<Competition>();
-    if (!loadCompetition(path, *loaded, op)) return false;
+    // Our own journal of this very file is closed first, so the load replays what it holds.
+    if (path == m_path) m_journal.attach({});
+    m_journal.waitForBackgroundSave();
+    if (!loadCompetition(path, *loaded, op)) {
+        if (path == m_path) m_journal.attach(m_path);
+        return false;
+    }
     m_competition->swapContents(*loaded);
-    m_competition->modified = false;
     m_path = path;
+    m_journal.attach(path);
     notifyReplaced();
     return true;
 }
 
 bool Document::save(Operator& op) {
     if (m_path.empty()) return false;
-    if (!saveCompetition(m_path, *m_competition, op)) return false;
+    if (!m_journal.save(m_path, *m_competition, op)) return false;
     m_competition->modified = false;
     return true;
 }
 
+bool Document::saveInBackground(Operator& op) {
+    return m_journal.saveInBackground(*m_competition, op);
+}
+
+void Document::finishBackgroundSave(Operator& op) {
+    if (m_journal.finishBackgroundSave(*m_competition, op)) m_competition->modified = false;
+}
+
+void Document::commitUncommittedFinish() {
+    if (m_path.empty() || m_journal.finishTableJournaled(*m_competition)) return;
+    commit(Change().touch(TableKind::Finish));
+}
+
 bool Document::saveAs(const std::string& path, Operator& op) {
-    if (!saveCompetition(path, *m_competition, op)) return false;
+    if (!m_journal.save(path, *m_competition, op)) return false;
     m_path = path;
     m_competition->modified = false;
     return true;

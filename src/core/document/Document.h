@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/document/Change.h"
+#include "core/document/DocumentJournal.h"
 #include "core/tables/Competition.h"
 
 namespace kestrelon {
@@ -45,6 +46,20 @@ public:
     // and tells every observer, in the order they were added.
     void commit(const Change& change);
 
+    // The change journal beside the file: every commit is on disk in it before commit returns.
+    DocumentJournal& journal() { return m_journal; }
+    // Where journal and background-save failures are told; nullptr: nowhere.
+    void setOperator(Operator* op) { m_journal.setOperator(op); }
+    // The full save on a worker thread (finish autosave). false when there is no file name.
+    bool saveInBackground(Operator& op);
+    // Takes a finished background save's result (call it now and then on this thread).
+    void finishBackgroundSave(Operator& op);
+    // Commits the finish table as a whole when it was changed without a commit, so that the
+    // journal holds every entry before a save may lag behind (the finish autosave).
+    void commitUncommittedFinish();
+    // The operator chose not to save: the journal's changes are given up with the competition.
+    void discardJournal() { m_journal.discard(); }
+
     // Observers are not owned; remove one before it goes away.
     void addObserver(DocumentObserver* observer);
     void removeObserver(DocumentObserver* observer);
@@ -63,6 +78,7 @@ private:
     std::unique_ptr<Competition> m_competition;
     std::vector<DocumentObserver*> m_observers;
     std::string m_path;
+    DocumentJournal m_journal;
 };
 
 }  // namespace kestrelon

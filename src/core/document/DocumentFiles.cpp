@@ -97,6 +97,8 @@ bool DocumentFiles::saveIfWanted() {
         case Answer::Yes:
             return save();
         case Answer::No:
+            // Given up on purpose: the journal must not bring these changes back.
+            m_document.discardJournal();
             return true;
         case Answer::Cancel:
             break;

@@ -4,9 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <signal.h>
+
 #include <atomic>
+#include <filesystem>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace kestrelon {
@@ -41,7 +45,7 @@ std::string followLinks(std::string path) {
 int createTemporary(const std::string& path, std::string& tempPath) {
     static std::atomic<unsigned> counter{0};
     for (int attempt = 0; attempt < 100; ++attempt) {
-        tempPath = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+        tempPath = temporaryNameFor(path, counter++);
         // 0666 lets the umask decide, as for any new file of the user.
         const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST) return fd;
@@ -57,6 +61,31 @@ void syncFolder(const std::string& path) {
     ::close(dir);
 }
 }  // namespace
+
+std::string temporaryNameFor(const std::string& path, unsigned counter) {
+    return path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter);
+}
+
+void removeAbandonedTemporaries(const std::string& path) {
+    namespace fs = std::filesystem;
+    // Temporaries lie beside the file a link points to.
+    const fs::path target(followLinks(path));
+    const std::string prefix = target.filename().string() + ".tmp-";
+    std::error_code error;
+    fs::directory_iterator it(target.has_parent_path() ? target.parent_path() : fs::path("."), error);
+    for (; !error && it != fs::directory_iterator(); it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (!name.starts_with(prefix)) continue;
+        const std::string rest = name.substr(prefix.size());
+        const auto dash = rest.find('-');
+        if (dash == 0 || dash == std::string::npos ||
+            rest.find_first_not_of("0123456789") != dash)
+            continue;
+        const long pid = std::strtol(rest.c_str(), nullptr, 10);
+        // Only a file whose writer no longer exists is abandoned.
+        if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) ::unlink(it->path().c_str());
+    }
+}
 
 AtomicFileWriter::AtomicFileWriter(std::string path) : m_path(followLinks(std::move(path))) {
     m_fd = createTemporary(m_path, m_tempPath);
@@ -87,9 +116,13 @@ bool AtomicFileWriter::write(const void* src, std::size_t n) {
     return true;
 }
 
-bool AtomicFileWriter::commit() {
+bool AtomicFileWriter::commit(const std::function<bool()>& beforeRename) {
     if (m_failed || !flushBuffer()) return false;
     if (::fsync(m_fd) != 0) return fail("fsync");
+    if (beforeRename && !beforeRename()) {
+        errno = EIO;
+        return fail("journal");
+    }
     const int fd = m_fd;
     m_fd = -1;
     if (::close(fd) != 0) return fail("close");

@@ -4,12 +4,18 @@
 // the previous file as it was and removes the temporary file. A path that is a symbolic link
 // replaces the file the link names, and the link stays.
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "core/file/ByteStream.h"
 
 namespace kestrelon {
+
+// "path.tmp-PID-N": the temporary name of a file being replaced by process PID.
+std::string temporaryNameFor(const std::string& path, unsigned counter);
+// Removes temporary files of path left by processes that are gone (killed during a save).
+void removeAbandonedTemporaries(const std::string& path);
 
 class AtomicFileWriter : public ByteSink {
 public:
@@ -23,7 +29,8 @@ public:
     bool isOpen() const { return m_fd >= 0; }
     bool write(const void* src, std::size_t n) override;
     // Writes what is buffered, flushes the file to disk and renames it over the target.
-    bool commit();
+    // beforeRename runs once the content is on disk; false from it stops the rename.
+    bool commit(const std::function<bool()>& beforeRename = {});
     // The system's reason for the first failure, empty when none.
     const std::string& error() const { return m_error; }
 

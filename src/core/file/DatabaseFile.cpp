@@ -5,6 +5,7 @@
 
 #include "core/file/AtomicFile.h"
 #include "core/file/ByteStream.h"
+#include "core/file/JournalRecovery.h"
 #include "core/tables/Competition.h"
 #include "core/text/Cp1251.h"
 #include "core/services/Operator.h"
@@ -86,7 +87,62 @@ bool loadCompetition(const std::string& path, Competition& competition, Operator
         return false;
     }
     showConversionNotices(result, op);
+    // Changes a crashed session journaled after its last save come back before anyone looks.
+    recoverFromJournal(path, competition, op);
     return true;
+}
+
+namespace {
+// Collects the image in one buffer sized up front, so a 55 MB snapshot is a plain copy.
+class ImageSink : public ByteSink {
+public:
+    ImageSink(std::vector<std::uint8_t>& bytes, std::size_t expected) : m_bytes(bytes) {
+        m_bytes.clear();
+        m_bytes.reserve(expected);
+    }
+    bool write(const void* src, std::size_t n) override {
+        const auto* p = static_cast<const std::uint8_t*>(src);
+        m_bytes.insert(m_bytes.end(), p, p + n);
+        return true;
+    }
+
+private:
+    std::vector<std::uint8_t>& m_bytes;
+};
+
+template <class Table>
+std::size_t tableBytes(const Table& table) {
+    return 4 + static_cast<std::size_t>(table.occupied()) * sizeof(typename Table::RecordType);
+}
+}  // namespace
+
+std::vector<std::uint8_t> competitionImage(const Competition& c) {
+    std::vector<std::uint8_t> image;
+    fillCompetitionImage(c, image);
+    return image;
+}
+
+void fillCompetitionImage(const Competition& c, std::vector<std::uint8_t>& image) {
+    const std::size_t expected = tableBytes(c.runners) + tableBytes(c.clubs) + tableBytes(c.categories) +
+                                 tableBytes(c.courses) + tableBytes(c.finish) + tableBytes(c.readouts) +
+                                 tableBytes(c.reserved) + sizeof c.settings + sizeof c.controlPoints + 64;
+    ImageSink sink(image, expected);
+    writeWdb(sink, c, settingsForSave(c));
+}
+
+bool writeCompetitionImage(const std::string& path, const std::vector<std::uint8_t>& image,
+                           const std::function<bool(const FileIdentity&)>& beforeRename,
+                           std::string& error) {
+    AtomicFileWriter file(path);
+    const FileIdentity identity{image.size(), contentHash(image.data(), image.size())};
+    const bool ok = file.isOpen() && file.write(image.data(), image.size()) &&
+                    file.commit([&] { return !beforeRename || beforeRename(identity); });
+    if (!ok) error = file.error();
+    return ok;
+}
+
+void showCannotWrite(const std::string& path, const std::string& reason, Operator& op) {
+    op.message(cannotWriteText() + "\n" + utf8ToCp1251(path) + "\n" + reason, {}, MessageIcon::Error);
 }
 
 bool saveCompetition(const std::string& path, Competition& competition, Operator& op) {

@@ -52,6 +52,9 @@ MainWindow::MainWindow(UserSettings& settings, Operator* op, QWidget* parent)
     auto* titleTimer = new QTimer(this);
     connect(titleTimer, &QTimer::timeout, this, &MainWindow::refreshTitle);
     titleTimer->start(500);
+    // Journal failures reach the operator; a finished background save is taken on this thread.
+    m_document.setOperator(m_operator);
+    connect(titleTimer, &QTimer::timeout, this, [this] { m_document.finishBackgroundSave(*m_operator); });
 }
 
 MainWindow::~MainWindow() = default;
