@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "core/tables/Competition.h"
-#include "evaluation/BonusLegs.h"
+#include "core/settings/BonusLegs.h"
 #include "evaluation/ResultRefresh.h"
 
 namespace {

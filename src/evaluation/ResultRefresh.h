@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "core/tables/Competition.h"
-#include "evaluation/BonusLegs.h"
+#include "core/settings/BonusLegs.h"
 
 namespace kestrelon {
 

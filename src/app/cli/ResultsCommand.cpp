@@ -20,7 +20,7 @@
 #include "core/text/FixedText.h"
 #include "core/text/Language.h"
 #include "core/text/TimeText.h"
-#include "evaluation/BonusLegs.h"
+#include "core/settings/BonusLegs.h"
 #include "evaluation/LivePlace.h"
 #include "evaluation/ResultRefresh.h"
 

@@ -11,7 +11,7 @@
 #include <QPointer>
 #include <cstdint>
 
-#include "evaluation/BonusLegs.h"
+#include "core/settings/BonusLegs.h"
 #include "timing/BibTyping.h"
 #include "ui/finish/FinishTimers.h"
 
