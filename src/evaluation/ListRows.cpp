@@ -81,13 +81,7 @@ ListRow listHeader(int mode) {
 }
 
 void refreshBeforePaint(Competition& c, int mode, int firstRow, int rowCount) {
-    if (!modeHasRows(mode) || mode == static_cast<int>(ViewMode::Finish)) {
-        // The finish view and the display pages find runners by number.
-        c.buildBibIndex();
-        c.countFinishPasses();
-        if (mode == static_cast<int>(ViewMode::Finish)) return;
-    }
-    c.recomputeCounters();
+    // The indexes and counters are kept by the document's commit; only shown runners are tidied.
     if (mode != static_cast<int>(ViewMode::Runners)) return;
     for (int slot = firstRow; slot < firstRow + rowCount; ++slot) {
         RunnerRecord* r = c.runners.at(slot);

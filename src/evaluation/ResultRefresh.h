@@ -36,9 +36,9 @@ private:
     std::array<std::uint16_t, 256> m_legsAt{};
 };
 
-// Recounts lapCount, then sets finishTime, result and bonusTime of every runner from the finish
-// list: the last crossing of a start number counts. Callers rebuild bibIndex first when runners
-// or their numbers may have changed.
+// Sets finishTime, result and bonusTime of every runner from the finish list: the last crossing
+// of a start number counts. Results are derived from the finish list and the readouts, so this
+// commits nothing; it reads bibIndex and lapCount, which every commit keeps fresh.
 void refreshResults(Competition& competition, const BonusLegs& legs);
 
 }  // namespace kestrelon

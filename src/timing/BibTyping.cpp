@@ -1,5 +1,6 @@
 #include "timing/BibTyping.h"
 
+#include "core/document/Document.h"
 #include "core/tables/Competition.h"
 #include "core/text/Language.h"
 #include "core/services/Operator.h"
@@ -9,11 +10,14 @@
 namespace kestrelon {
 namespace {
 
-// The entry under the cursor, appended when the cursor is past the last one.
-FinishRecord* entryForTyping(Competition& c, Operator& op) {
+// The entry under the cursor, appended (and committed) when the cursor is past the last one.
+FinishRecord* entryForTyping(Document& document, Operator& op) {
+    Competition& c = document.competition();
     if (FinishRecord* entry = entryAtCursor(c)) return entry;
     FinishRecord* entry = appendFinishEntry(c, op);
-    if (entry) finishCursor(c) = c.finish.count() - 1;
+    if (!entry) return nullptr;
+    finishCursor(c) = c.finish.count() - 1;
+    document.commit(Change().touchRecord(TableKind::Finish, finishCursor(c)).touchView());
     return entry;
 }
 
@@ -50,13 +54,11 @@ void BibTyping::backspace() {
     if (m_typing) m_number /= 10;
 }
 
-void BibTyping::escape(Competition& c) {
-    m_typing = false;
-    c.buildBibIndex();
-}
+void BibTyping::escape() { m_typing = false; }
 
-std::optional<BibEntered> BibTyping::enter(Competition& c, Operator& op) {
-    FinishRecord* entry = entryForTyping(c, op);
+std::optional<BibEntered> BibTyping::enter(Document& document, Operator& op) {
+    Competition& c = document.competition();
+    FinishRecord* entry = entryForTyping(document, op);
     if (!entry) return std::nullopt;  // full list: the typed number stays on screen
     if (!m_typing) {
         m_typing = true;
@@ -67,9 +69,8 @@ std::optional<BibEntered> BibTyping::enter(Competition& c, Operator& op) {
     const int bib = numberToStore(c, row, m_number, op);
     entry->bib = static_cast<std::uint16_t>(bib);
     m_typing = false;
-    c.countFinishPasses();
-    c.modified = true;
     moveFinishCursorDown(c);
+    document.commit(Change().touchRecord(TableKind::Finish, row).touchView());
     return BibEntered{row, bib};
 }
 

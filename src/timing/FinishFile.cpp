@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "core/document/Document.h"
 #include "core/tables/Competition.h"
 #include "core/text/Language.h"
 #include "core/services/Operator.h"
@@ -72,8 +73,7 @@ std::string finishFileLine(int bib, std::uint32_t time, int status) {
     return line;
 }
 
-std::string finishFileText(Competition& c) {
-    c.buildBibIndex();
+std::string finishFileText(const Competition& c) {
     std::string text;
     text.reserve(static_cast<std::size_t>(c.finish.count()) * 20);
     for (const FinishRecord& entry : c.finish) {
@@ -83,7 +83,7 @@ std::string finishFileText(Competition& c) {
     return text;
 }
 
-bool writeFinishFile(Competition& c, const std::string& path, Operator& op) {
+bool writeFinishFile(const Competition& c, const std::string& path, Operator& op) {
     const std::string text = finishFileText(c);
     std::FILE* file = std::fopen(path.c_str(), "wb");
     bool ok = file != nullptr;
@@ -105,13 +105,13 @@ FinishFileLine parseFinishFileLine(std::string_view line) {
     return parsed;
 }
 
-std::optional<int> readFinishFile(Competition& c, const std::string& path, bool readStatuses, Operator& op) {
+std::optional<int> readFinishFile(Document& document, const std::string& path, bool readStatuses, Operator& op) {
+    Competition& c = document.competition();
     std::ifstream file(path, std::ios::binary);
     if (!file) {
         op.message(lang(finish_text::kCannotRead));
         return std::nullopt;
     }
-    c.buildBibIndex();
     int lines = 0;
     std::string line;
     while (lines < kFinishFileMaxLines && std::getline(file, line)) {
@@ -121,20 +121,19 @@ std::optional<int> readFinishFile(Competition& c, const std::string& path, bool 
         ++lines;
     }
     c.view.mode = kFinishViewMode;
-    sortFinishList(c);
-    c.countFinishPasses();
-    c.modified = true;
+    sortFinishEntries(c.finish);
+    document.commit(Change().touch(TableKind::Finish).touch(TableKind::Runners).touchView());
     return lines;
 }
 
-std::optional<int> importFinishFile(Competition& c, const std::string& path, const FinishImportOptions& options,
+std::optional<int> importFinishFile(Document& document, const std::string& path, const FinishImportOptions& options,
                                     Operator& op) {
-    const std::optional<int> lines = readFinishFile(c, path, options.readStatuses, op);
-    if (lines && options.removeRepeatedLines && *lines >= 2) removeRepeatedLines(c);
+    const std::optional<int> lines = readFinishFile(document, path, options.readStatuses, op);
+    if (lines && options.removeRepeatedLines && *lines >= 2) removeRepeatedLines(document);
     return lines;
 }
 
-void exportFinishCommand(Competition& c, Operator& op) {
+void exportFinishCommand(const Competition& c, Operator& op) {
     if (!op.askYesNo(lang(finish_text::kAskExport))) return;
     std::optional<std::string> path = op.chooseSaveFile({}, kProposedName, kFilter);
     if (!path) return;
@@ -144,14 +143,14 @@ void exportFinishCommand(Competition& c, Operator& op) {
     writeFinishFile(c, *path, op);
 }
 
-void importFinishCommand(Competition& c, Operator& op) {
+void importFinishCommand(Document& document, Operator& op) {
     if (!op.askYesNo(finish_text::askImport())) return;
     const std::optional<std::string> path = op.chooseOpenFile({}, kFilter);
     if (!path) return;
     const bool readStatuses = op.askYesNo(finish_text::askReadStatuses());
-    const std::optional<int> lines = readFinishFile(c, *path, readStatuses, op);
+    const std::optional<int> lines = readFinishFile(document, *path, readStatuses, op);
     if (!lines) return;
-    if (op.askYesNo(finish_text::askRemoveRepeatedLines()) && *lines >= 2) removeRepeatedLines(c);
+    if (op.askYesNo(finish_text::askRemoveRepeatedLines()) && *lines >= 2) removeRepeatedLines(document);
 }
 
 }  // namespace kestrelon

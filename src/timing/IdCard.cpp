@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/document/Document.h"
 #include "core/tables/Competition.h"
 #include "core/text/FixedText.h"
 #include "core/text/Language.h"
@@ -74,7 +75,8 @@ std::string idCardText(const IdCardFields& f) {
            "Country: " + f.country + "\n" + "City: " + f.city + "\n" + "Club: " + f.club + "\n";
 }
 
-RunnerRecord* registerIdCardRunner(Competition& competition, const IdCardData& data, Operator& op) {
+RunnerRecord* registerIdCardRunner(Document& document, const IdCardData& data, Operator& op) {
+    Competition& competition = document.competition();
     const IdCardFields fields = idCardFields(data);
     op.message(idCardText(fields));
     // The runner is created only once a number is given: a cancelled box leaves no empty runner.
@@ -87,8 +89,7 @@ RunnerRecord* registerIdCardRunner(Competition& competition, const IdCardData& d
         runner->clubId = static_cast<std::int16_t>(club->id);
     runner->bib = static_cast<std::uint16_t>(std::atoi(bibText->c_str()));
     runner->birthYear = static_cast<std::uint16_t>(fields.birthYear);
-    competition.buildBibIndex();
-    competition.modified = true;
+    document.commit(Change().touch(TableKind::Runners).touch(TableKind::Clubs));
     return runner;
 }
 

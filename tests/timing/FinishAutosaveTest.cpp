@@ -18,7 +18,7 @@ namespace {
 TEST(FinishAutosave, OffDoesNothing) {
     Document doc;
     ScriptedOperator op;
-    stampCrossing(doc.competition(), hms(10, 0, 0), false, op);
+    stampCrossing(doc, hms(10, 0, 0), false, op);
     EXPECT_TRUE(autosaveFinish(doc, op));
     EXPECT_TRUE(doc.modified());
 }
@@ -27,7 +27,7 @@ TEST(FinishAutosave, WithoutAFileNameAsksForOne) {
     Document doc;
     ScriptedOperator op;
     doc.competition().settings.finishAutosave = 1;
-    stampCrossing(doc.competition(), hms(10, 0, 0), false, op);
+    stampCrossing(doc, hms(10, 0, 0), false, op);
     op.expectMessage("Сначала сохраните рабочий файл под каким-либо именем!");
     EXPECT_FALSE(autosaveFinish(doc, op));
     EXPECT_EQ(op.shown().back().caption, "Нет имени файла");
@@ -55,7 +55,7 @@ protected:
 };
 
 TEST_F(SavedDocument, EachStampIsSaved) {
-    stampCrossing(doc.competition(), hms(10, 0, 0), false, op);
+    stampCrossing(doc, hms(10, 0, 0), false, op);
     EXPECT_TRUE(autosaveFinish(doc, op));
     EXPECT_FALSE(doc.modified());
     Document reopened;
@@ -66,7 +66,7 @@ TEST_F(SavedDocument, EachStampIsSaved) {
 
 TEST_F(SavedDocument, AFailedSaveKeepsTheEntryAndTheModifiedMark) {
     std::filesystem::remove_all(m_folder);  // nothing can be written there any more
-    stampCrossing(doc.competition(), hms(10, 0, 0), false, op);
+    stampCrossing(doc, hms(10, 0, 0), false, op);
     op.allowAnyMessages();
     EXPECT_FALSE(autosaveFinish(doc, op));
     EXPECT_FALSE(op.shown().empty());

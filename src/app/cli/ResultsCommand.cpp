@@ -103,7 +103,6 @@ int runResults(const std::vector<std::string>& args) {
     auto competition = std::make_unique<Competition>();
     if (!loadCompetition(parsed->path, *competition, op)) return 1;
     Competition& c = *competition;
-    c.buildBibIndex();
     refreshResults(c, parsed->legs);
     const std::vector<int> places = livePlaces(c);
     const CategoryNames categories(c);

@@ -27,6 +27,11 @@ void Document::rebuildDerived(const Change& change) {
         c.recomputeCounters();
 }
 
+void Document::rebuildIndexes(Competition& c) {
+    c.buildBibIndex();
+    c.countFinishPasses();
+}
+
 void Document::addObserver(DocumentObserver* observer) {
     if (std::find(m_observers.begin(), m_observers.end(), observer) == m_observers.end())
         m_observers.push_back(observer);
@@ -55,6 +60,8 @@ bool Document::open(const std::string& path, Operator& op) {
     auto loaded = std::make_unique<Competition>();
     if (!loadCompetition(path, *loaded, op)) return false;
     m_competition->swapContents(*loaded);
+    // The counters stored in the file may be stale; the lists show them recounted.
+    m_competition->recomputeCounters();
     m_competition->modified = false;
     m_path = path;
     notifyReplaced();

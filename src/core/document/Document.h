@@ -31,13 +31,16 @@ public:
     // UTF-8 path of the file, empty for a new competition that was never saved.
     const std::string& path() const { return m_path; }
     bool modified() const { return m_competition->modified; }
-    void setModified(bool modified) { m_competition->modified = modified; }
 
     // The one way to change the competition: make the change, then commit what it touched.
     // Rebuilds the start-number index, the finish passes and the counters where the change
     // touched what they depend on, marks the document modified (not for the view state alone),
     // and tells every observer, in the order they were added.
     void commit(const Change& change);
+    // The start-number index and the finish passes of a competition built outside any
+    // document: a file just read, the sample, a test's hand-made tables. Not a way to change
+    // the open competition: that is commit.
+    static void rebuildIndexes(Competition& competition);
 
     // Observers are not owned; remove one before it goes away.
     void addObserver(DocumentObserver* observer);

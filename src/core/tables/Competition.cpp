@@ -135,7 +135,6 @@ int Competition::createIn(Table& table, Operator& op, bool runnerMessage) {
         }
         return -1;
     }
-    modified = true;
     return slot;
 }
 
@@ -252,7 +251,6 @@ bool Competition::deleteRecord(TableKind table, int row, Operator& op) {
         case TableKind::Readouts: done = moveToBin(readouts, readoutBin, row); break;
         case TableKind::ControlPoints: break;
     }
-    if (done) modified = true;
     return done;
 }
 
@@ -267,7 +265,6 @@ int Competition::undoDelete(TableKind table) {
         case TableKind::Readouts: row = restoreFromBin(readouts, readoutBin); break;
         case TableKind::ControlPoints: break;
     }
-    if (row >= 0) modified = true;
     return row;
 }
 

@@ -5,16 +5,14 @@
 
 namespace kestrelon::ui {
 namespace {
-
 constexpr int kTextImportFromWdb = 13;
+}  // namespace
 
 void installImportWdbCommand(MainWindow& window) {
     QAction* action = window.addLanguageAction(window.topMenu(MenuPosition::File), kTextImportFromWdb);
-    QObject::connect(action, &QAction::triggered, &window, [&window] {
-        if (importFromWdbFile(&window, window.document(), window.op())) window.markModified();
-    });
+    // The import commits what it merged.
+    QObject::connect(action, &QAction::triggered, &window,
+                     [&window] { importFromWdbFile(&window, window.document(), window.op()); });
 }
 
-}  // namespace
-KESTRELON_MAIN_WINDOW_FEATURE(installImportWdbCommand)
 }  // namespace kestrelon::ui

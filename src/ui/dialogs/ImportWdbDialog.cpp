@@ -80,10 +80,9 @@ bool importFromWdbFile(QWidget* parent, Document& document, Operator& op) {
     const auto path =
         op.chooseOpenFile(lang(kTextImportFromWdb), utf8ToCp1251("wdb - база данных (*.wdb)"));
     if (!path || !checkImportFile(*path, op)) return false;
-    Competition& competition = document.competition();
-    const auto options = ImportWdbDialog::ask(defaultImportOptions(competition), parent);
+    const auto options = ImportWdbDialog::ask(defaultImportOptions(document.competition()), parent);
     if (!options) return false;
-    return importWdbFile(*path, competition, *options, op).imported;
+    return importWdbFile(*path, document, *options, op).imported;
 }
 
 }  // namespace kestrelon::ui

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QSpinBox>
 
+#include "core/document/Document.h"
 #include "core/tables/Competition.h"
 #include "core/text/FixedText.h"
 #include "core/text/Language.h"
@@ -96,7 +97,8 @@ QuickEditDialog::QuickEditDialog(Competition& c, int mode, int row, int newBib, 
     form->addRow(buttons);
 }
 
-int quickEditRecord(Competition& c, int mode, int row, Operator& op, QWidget* parent, int newBib) {
+int quickEditRecord(Document& document, int mode, int row, Operator& op, QWidget* parent, int newBib) {
+    Competition& c = document.competition();
     if (mode < 0 || mode > static_cast<int>(TableKind::Courses)) return -1;
     QuickEditDialog dialog(c, mode, row, newBib, parent);
     if (dialog.exec() != QDialog::Accepted) return -1;
@@ -106,11 +108,8 @@ int quickEditRecord(Competition& c, int mode, int row, Operator& op, QWidget* pa
     const std::string text = toCp1251(dialog.nameEdit()->text());
     std::memset(name.data, 0, static_cast<std::size_t>(name.size));
     std::memcpy(name.data, text.data(), std::min<std::size_t>(text.size(), static_cast<std::size_t>(nameWidth(mode))));
-    if (dialog.bibEdit()) {
-        c.runners[row].bib = static_cast<std::uint16_t>(dialog.bibEdit()->value());
-        c.buildBibIndex();
-    }
-    c.modified = true;
+    if (dialog.bibEdit()) c.runners[row].bib = static_cast<std::uint16_t>(dialog.bibEdit()->value());
+    document.commit(Change().touchRecord(static_cast<TableKind>(mode), row));
     return row;
 }
 
@@ -118,12 +117,12 @@ int quickEditRecord(Competition& c, int mode, int row, Operator& op, QWidget* pa
 
 namespace kestrelon::ui {
 
-int quickEditRunnerWithBib(Competition& c, int bib, Operator& op, QWidget* parent) {
-    c.buildBibIndex();
+int quickEditRunnerWithBib(Document& document, int bib, Operator& op, QWidget* parent) {
+    const Competition& c = document.competition();
     const bool known = bib > 0 && bib < kMaxBib && c.bibIndex[bib] >= 0;
     const int row = known ? c.bibIndex[bib] : c.runners.findFree();
     if (row < 0) return -1;
-    return quickEditRecord(c, static_cast<int>(TableKind::Runners), row, op, parent, bib);
+    return quickEditRecord(document, static_cast<int>(TableKind::Runners), row, op, parent, bib);
 }
 
 }  // namespace kestrelon::ui

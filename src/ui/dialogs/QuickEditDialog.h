@@ -9,6 +9,7 @@ class QSpinBox;
 
 namespace kestrelon {
 class Competition;
+class Document;
 class Operator;
 }
 
@@ -31,11 +32,11 @@ private:
 
 // Opens the editor for the cursor row and writes it back on OK, creating the record at the
 // first free slot when the row is empty. Returns the row of the edited record, -1 when nothing
-// changed. Modes without an editor do nothing.
-int quickEditRecord(Competition& competition, int mode, int row, Operator& op, QWidget* parent, int newBib = 0);
+// changed. Modes without an editor do nothing. The edit is committed.
+int quickEditRecord(Document& document, int mode, int row, Operator& op, QWidget* parent, int newBib = 0);
 
 // The runner with a start number, or a new runner with that number (Ctrl+Enter on a finish
 // line). Returns the runner's row, -1 when cancelled.
-int quickEditRunnerWithBib(Competition& competition, int bib, Operator& op, QWidget* parent);
+int quickEditRunnerWithBib(Document& document, int bib, Operator& op, QWidget* parent);
 
 }  // namespace kestrelon::ui

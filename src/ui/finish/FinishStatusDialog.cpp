@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "core/tables/Competition.h"
+#include "core/document/Document.h"
 #include "core/text/FixedText.h"
 #include "core/text/Language.h"
 #include "ui/mainwindow/QtText.h"
@@ -44,8 +44,8 @@ StatusName& nameField(EventSettings& settings, int field) {
 }
 }  // namespace
 
-FinishStatusDialog::FinishStatusDialog(Competition& competition, int status, Apply apply, QWidget* parent)
-    : QDialog(parent), m_competition(competition), m_apply(std::move(apply)) {
+FinishStatusDialog::FinishStatusDialog(Document& document, int status, Apply apply, QWidget* parent)
+    : QDialog(parent), m_document(document), m_apply(std::move(apply)) {
     setWindowTitle(fromCp1251(lang(kTitle)));
     m_bib = new QLineEdit(this);
     m_bib->setValidator(new QIntValidator(0, 65535, m_bib));
@@ -54,7 +54,7 @@ FinishStatusDialog::FinishStatusDialog(Competition& competition, int status, App
     for (int field = 0; field < 12; ++field) {
         m_names[field] = new QLineEdit(this);
         m_names[field]->setMaxLength(kNameLength);
-        m_names[field]->setText(fromCp1251(fieldText(nameField(m_competition.settings, field))));
+        m_names[field]->setText(fromCp1251(fieldText(nameField(m_document.competition().settings, field))));
         const int shownStatus = field < 8 ? field + 1 : field - 5;
         names->addWidget(new QLabel(QString::number(shownStatus), this), field % 8, (field / 8) * 2);
         names->addWidget(m_names[field], field % 8, (field / 8) * 2 + 1);
@@ -99,13 +99,15 @@ void FinishStatusDialog::setName(int field, const QString& name) { m_names[field
 QString FinishStatusDialog::bibText() const { return m_bib->text(); }
 
 void FinishStatusDialog::storeNames() {
+    Change change;
     for (int field = 0; field < 12; ++field) {
-        StatusName& stored = nameField(m_competition.settings, field);
+        StatusName& stored = nameField(m_document.competition().settings, field);
         const std::string name = toCp1251(m_names[field]->text());
         if (fieldText(stored) == name) continue;
         setFieldText(stored, name);
-        m_competition.modified = true;
+        change.touchSettings();
     }
+    m_document.commit(change);
 }
 
 void FinishStatusDialog::applyAndNext() {

@@ -8,13 +8,12 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QStatusBar>
-#include <QTimer>
 #include <QUrl>
 
+#include "core/services/Random.h"
 #include "core/text/MenuText.h"
 #include "core/settings/SetupSettings.h"
 #include "core/settings/UserSettings.h"
-#include "ui/mainwindow/MainWindowFeature.h"
 #include "ui/mainwindow/QtText.h"
 
 namespace kestrelon::ui {
@@ -39,22 +38,27 @@ MainWindow::MainWindow(UserSettings& settings, Operator* op, QWidget* parent)
       m_settings(settings),
       m_qtOperator(this),
       m_operator(op ? op : &m_qtOperator),
+      m_bonusLegs(settings),
+      m_services{m_document, *m_operator, m_settings, m_clock, m_sound, RandomGenerator::shared(), m_bonusLegs,
+                 m_noDataServer},
       m_files(std::make_unique<DocumentFiles>(m_document, m_settings, *m_operator)) {
     setAcceptDrops(true);
     setCentralWidget(new QWidget(this));
     statusBar();
     buildMenus();
-    installMainWindowFeatures(*this);
+    m_document.addObserver(this);
+    m_features = installMainWindowFeatures(*this);
     applyLanguage();
     refreshRecentFiles();
     refreshTitle();
-    // Commands mark the competition modified directly in the tables; the title mark follows.
-    auto* titleTimer = new QTimer(this);
-    connect(titleTimer, &QTimer::timeout, this, &MainWindow::refreshTitle);
-    titleTimer->start(500);
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() { m_document.removeObserver(this); }
+
+void MainWindow::committed(const Change&) {
+    refreshTitle();
+    Q_EMIT documentChanged();
+}
 
 QMenu* MainWindow::topMenu(MenuPosition position) const {
     return topMenu(static_cast<int>(position));
@@ -83,11 +87,6 @@ QMenu* MainWindow::addLanguageMenu(QMenu* parent, int index) {
     QMenu* menu = parent->addMenu(QString());
     m_texts.track(menu, index);
     return menu;
-}
-
-void MainWindow::markModified() {
-    m_document.setModified(true);
-    refreshTitle();
 }
 
 void MainWindow::setMainView(QWidget* view) {
@@ -207,7 +206,7 @@ void MainWindow::showAbout() {
 void MainWindow::competitionReplaced() {
     refreshRecentFiles();
     refreshTitle();
-    Q_EMIT competitionChanged();
+    Q_EMIT competitionOpened();
 }
 
 void MainWindow::refreshTitle() {

@@ -1,10 +1,8 @@
 // Puts the main view into the main window with its View-menu commands, toolbar and status-bar
-// fields. Registered under a name that sorts before the other features, so that they find the
-// view through MainWindow::mainView() when they install.
+// fields. The view, the status bar and the toolbar follow the window's one change signal.
 #include <QAction>
 #include <QMenu>
 
-#include "core/services/Clock.h"
 #include "core/tables/ViewNavigation.h"
 #include "ui/mainwindow/MainStatusBar.h"
 #include "ui/mainwindow/MainToolBar.h"
@@ -12,6 +10,7 @@
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/mainwindow/MainWindowFeature.h"
 #include "ui/mainwindow/MouseLock.h"
+#include "ui/mainwindow/WindowServices.h"
 #include "ui/mainwindow/PageText.h"
 
 namespace kestrelon::ui {
@@ -26,11 +25,6 @@ constexpr int kTextFilter = 27;        // "Фильтр...", F2
 constexpr int kTextNotFinished = 28;   // "Не финишировали", F6
 constexpr int kTextLockMouse = 29;     // "Заблокировать мышь", ScrollLock
 constexpr int kTextAdventure = 539;    // "Режим - Адвенча"
-
-const Clock& systemClock() {
-    static const SystemClock clock;
-    return clock;
-}
 
 void addModeCommands(MainWindow& window, MainView* view) {
     QMenu* menu = window.topMenu(MenuPosition::View);
@@ -80,28 +74,29 @@ void addToolBar(MainWindow& window, MainView* view) {
     QObject::connect(shown, &QAction::toggled, toolBar, &QWidget::setVisible);
     QObject::connect(view, &MainView::modeChanged, toolBar, &MainToolBar::followMode);
     QObject::connect(&window, &MainWindow::languageChanged, toolBar, &MainToolBar::retext);
-    QObject::connect(&window, &MainWindow::competitionChanged, toolBar, [toolBar, view] { toolBar->followMode(view->mode()); });
+    QObject::connect(&window, &MainWindow::competitionOpened, toolBar, [toolBar, view] { toolBar->followMode(view->mode()); });
 }
 
-void addMainView(MainWindow& window) {
-    auto* view = new MainView(window.document(), window.op(), systemClock(), &window);
+}  // namespace
+
+MainView* installMainView(MainWindow& window) {
+    WindowServices& services = window.services();
+    auto* view = new MainView(services.document, services.op, services.clock, services.random, &window);
     window.setMainView(view);
     addModeCommands(window, view);
     addListCommands(window, view);
     addToolBar(window, view);
     auto* status = new MainStatusBar(window, *view);
     QObject::connect(view, &MainView::modeChanged, status, &MainStatusBar::refresh);
-    QObject::connect(view, &MainView::competitionChanged, status, &MainStatusBar::refresh);
-    QObject::connect(&window, &MainWindow::competitionChanged, status, &MainStatusBar::refresh);
+    QObject::connect(&window, &MainWindow::documentChanged, status, &MainStatusBar::refresh);
+    QObject::connect(&window, &MainWindow::competitionOpened, status, &MainStatusBar::refresh);
     QObject::connect(&window, &MainWindow::languageChanged, status, &MainStatusBar::refresh);
-    // Another file is open, or the language changed: the list shows new rows and headers.
-    QObject::connect(&window, &MainWindow::competitionChanged, view, &MainView::refresh);
+    // A change, another file, or another language: the list shows new rows and headers.
+    QObject::connect(&window, &MainWindow::documentChanged, view, &MainView::refresh);
+    QObject::connect(&window, &MainWindow::competitionOpened, view, &MainView::refresh);
     QObject::connect(&window, &MainWindow::languageChanged, view, &MainView::refresh);
     view->setFocus();
+    return view;
 }
-
-}  // namespace
-
-KESTRELON_MAIN_WINDOW_FEATURE(addMainView)
 
 }  // namespace kestrelon::ui

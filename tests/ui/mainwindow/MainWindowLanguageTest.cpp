@@ -11,7 +11,6 @@
 #include "core/settings/UserSettings.h"
 #include "support/RecordingOperator.h"
 #include "ui/mainwindow/MainWindow.h"
-#include "ui/mainwindow/MainWindowFeature.h"
 
 using namespace kestrelon;
 using kestrelon::ui::MainWindow;
@@ -32,11 +31,10 @@ QStringList topTitles(const MainWindow& window) {
     return titles;
 }
 
-// A feature registered the way other files add their commands.
+// A feature's command, added the way the features add theirs.
 void installTestFeature(MainWindow& window) {
     window.addLanguageAction(window.topMenu(MenuPosition::Server), 384);
 }
-KESTRELON_MAIN_WINDOW_FEATURE(installTestFeature)
 
 }  // namespace
 
@@ -143,10 +141,12 @@ private Q_SLOTS:
         QCOMPARE(claimed->text(), QStringLiteral("Присвоить номера..."));
     }
 
-    void registeredFeaturesAreInstalledInEveryWindow() {
+    void aFeatureCommandShowsItsMenuAndFollowsTheLanguage() {
         MemorySettings settings;
         test::RecordingOperator op;
         MainWindow window(settings, &op);
+        QVERIFY(!window.topMenu(MenuPosition::Server)->menuAction()->isVisible());
+        installTestFeature(window);
         QMenu* server = window.topMenu(MenuPosition::Server);
         QVERIFY(server->menuAction()->isVisible());
         QVERIFY(findAction(server, "Параметры SPORTident..."));
