@@ -14,6 +14,7 @@
 #include "platform/WorkerThread.h"
 #include "timing/ReadoutStore.h"
 #include "ui/cardreading/PortSettingsDialog.h"
+#include "ui/mainwindow/LanguageTexts.h"
 #include "ui/mainwindow/QtText.h"
 #include "ui/cardreading/SrrDialog.h"
 
@@ -29,11 +30,6 @@ ReadingOptions readingOptionsOf(const EventSettings& s) {
     options.zeroTime = static_cast<std::uint32_t>(s.zeroTime);
     options.multiDay = s.multiDayReading != 0;
     return options;
-}
-
-// The menu text without the accelerator part after the tab (the shortcut shows it).
-QString menuText(int index) {
-    return fromCp1251(lang(index)).section(QLatin1Char('\t'), 0, 0);
 }
 
 }  // namespace
@@ -76,8 +72,9 @@ CardReadingController::CardReadingController(Document& document, Operator& op,
 }
 
 void CardReadingController::retranslate() {
-    m_runReading->setText(menuText(kTextRunReading));
-    m_portSettings->setText(menuText(kTextSerialPort) + QStringLiteral("..."));
+    // The labels without the accelerator after the tab, as every menu item of the window.
+    m_runReading->setText(LanguageTexts::label(kTextRunReading));
+    m_portSettings->setText(LanguageTexts::label(kTextSerialPort) + QStringLiteral("..."));
 }
 
 CardReadingController::~CardReadingController() {

@@ -7,7 +7,8 @@
 #include "ui/mainwindow/LanguageTexts.h"
 #include "ui/views/MainView.h"
 #include "ui/mainwindow/MouseLock.h"
-#include "ui/mainwindow/PageText.h"
+#include "core/text/LocalText.h"
+#include "ui/mainwindow/QtText.h"
 
 namespace kestrelon::ui {
 
@@ -24,9 +25,9 @@ constexpr int kTextAdventure = 539;    // "Режим - Адвенча"
 QString viewModeName(int mode) {
     if (mode >= 0 && mode <= static_cast<int>(ViewMode::Readouts)) return LanguageTexts::label(kModeTexts[mode]);
     switch (static_cast<ViewMode>(mode)) {
-        case ViewMode::Commentator: return pageText("Комментаторский модуль", "Commentator page");
+        case ViewMode::Commentator: return fromCp1251(localText("Комментаторский модуль", "Commentator page"));
         case ViewMode::ControlPoints: return LanguageTexts::label(kTextAdventure);
-        case ViewMode::Overview: return pageText("Обзор", "Overview");
+        case ViewMode::Overview: return fromCp1251(localText("Обзор", "Overview"));
         default: return {};
     }
 }
@@ -79,7 +80,7 @@ void MainToolBar::retext() {
     // Short button texts keep every command on a laptop screen; the tooltips name the modes.
     const QString shortNames[] = {
         viewModeName(0), viewModeName(1), viewModeName(2), viewModeName(3), viewModeName(4),
-        pageText("ЧИПы", "SI-cards"), pageText("Комментатор", "Commentator"), pageText("КП", "Controls"),
+        fromCp1251(localText("ЧИПы", "SI-cards")), fromCp1251(localText("Комментатор", "Commentator")), fromCp1251(localText("КП", "Controls")),
         viewModeName(8)};
     for (std::size_t i = 0; i < m_modeButtons.size(); ++i) {
         m_modeButtons[i]->setText(shortNames[i]);
@@ -89,11 +90,11 @@ void MainToolBar::retext() {
     m_withBib->setText(LanguageTexts::label(kTextWithBib));
     m_notFinished->setText(LanguageTexts::label(kTextNotFinished));
     m_markAll->setText(QStringLiteral("+"));
-    m_markAll->setToolTip(pageText("Отметить все", "Mark all"));
+    m_markAll->setToolTip(fromCp1251(localText("Отметить все", "Mark all")));
     m_unmarkAll->setText(QStringLiteral("\u2212"));
-    m_unmarkAll->setToolTip(pageText("Снять все отметки", "Unmark all"));
+    m_unmarkAll->setToolTip(fromCp1251(localText("Снять все отметки", "Unmark all")));
     m_invert->setText(QStringLiteral("*"));
-    m_invert->setToolTip(pageText("Инвертировать отметки", "Invert the marks"));
+    m_invert->setToolTip(fromCp1251(localText("Инвертировать отметки", "Invert the marks")));
     m_lockMouse->setText(LanguageTexts::label(kTextLockMouse));
 }
 
