@@ -7,6 +7,7 @@
 #include "core/text/Cp1251.h"
 #include "core/text/FixedText.h"
 #include "core/text/Language.h"
+#include "core/text/LanguageRows.h"
 #include "core/text/QualificationNames.h"
 #include "core/text/TimeText.h"
 #include "core/tables/ViewNavigation.h"
@@ -15,11 +16,6 @@
 namespace kestrelon {
 
 namespace {
-
-// Language rows of the status words.
-constexpr int kTextDisqualified = 578;  // "СНЯТ"
-constexpr int kTextDidNotStart = 579;   // "Н.СТАРТ"
-constexpr int kTextDidNotFinish = 580;  // "СОШЁЛ"
 
 template <class... Args>
 std::string format(const char* pattern, Args... args) {
@@ -94,9 +90,9 @@ void refreshBeforePaint(Competition& c, int mode, int firstRow, int rowCount) {
 std::string resultText(const RunnerRecord& r, int precision) {
     switch (r.status) {
         case StatusOk: return r.result != 0 && r.finishTime != 0 ? timeToText(r.result, precision) : std::string();
-        case StatusDidNotFinish: return lang(kTextDidNotFinish);
-        case StatusDidNotStart: return lang(kTextDidNotStart);
-        default: return lang(kTextDisqualified);
+        case StatusDidNotFinish: return lang(row::kDidNotFinish);
+        case StatusDidNotStart: return lang(row::kDidNotStart);
+        default: return lang(row::kDisqualified);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "core/tables/Competition.h"
 #include "core/text/Language.h"
 #include "core/services/Operator.h"
+#include "core/text/LanguageRows.h"
 #include "timing/FinishList.h"
 #include "timing/FinishTexts.h"
 
@@ -29,7 +30,7 @@ int numberToStore(const Competition& c, int row, int typed, Operator& op) {
     }
     if (bib > kMaxEnteredBib) {
         bib = kMaxEnteredBib;
-        op.message(lang(finish_text::kBibTooLarge));
+        op.message(lang(row::kBibTooLarge));
     }
     return bib;
 }
@@ -43,7 +44,7 @@ void BibTyping::digit(Competition& c, int digit, Operator& op) {
         return;
     }
     if (const FinishRecord* entry = entryAtCursor(c); entry && entry->bib != 0) {
-        op.message(lang(finish_text::kBusy));
+        op.message(lang(row::kBusy));
         return;
     }
     m_typing = true;

@@ -7,6 +7,7 @@
 #include "core/tables/Competition.h"
 #include "core/text/Language.h"
 #include "core/services/Operator.h"
+#include "core/text/LanguageRows.h"
 #include "core/text/TimeText.h"
 #include "timing/FinishCleanup.h"
 #include "timing/FinishList.h"
@@ -91,7 +92,7 @@ bool writeFinishFile(const Competition& c, const std::string& path, Operator& op
         ok = std::fwrite(text.data(), 1, text.size(), file) == text.size();
         ok = std::fclose(file) == 0 && ok;
     }
-    if (!ok) op.message(lang(finish_text::kCannotWrite));
+    if (!ok) op.message(lang(row::kCannotWrite));
     return ok;
 }
 
@@ -109,7 +110,7 @@ std::optional<int> readFinishFile(Document& document, const std::string& path, b
     Competition& c = document.competition();
     std::ifstream file(path, std::ios::binary);
     if (!file) {
-        op.message(lang(finish_text::kCannotRead));
+        op.message(lang(row::kCannotRead));
         return std::nullopt;
     }
     int lines = 0;
@@ -134,7 +135,7 @@ std::optional<int> importFinishFile(Document& document, const std::string& path,
 }
 
 void exportFinishCommand(const Competition& c, Operator& op) {
-    if (!op.askYesNo(lang(finish_text::kAskExport))) return;
+    if (!op.askYesNo(lang(row::kAskExportFinish))) return;
     std::optional<std::string> path = op.chooseSaveFile({}, kProposedName, kFilter);
     if (!path) return;
     // The default extension, as the save dialog would add it.

@@ -9,13 +9,12 @@
 #include "core/text/FixedText.h"
 #include "core/text/Language.h"
 #include "core/services/Operator.h"
+#include "core/text/LanguageRows.h"
 #include "timing/StationFrames.h"
 
 namespace kestrelon {
 
 namespace {
-
-constexpr int kTextNumber = 87;  // "Номер"
 constexpr int kFirstPage = 8;
 constexpr int kLastPage = 39;
 
@@ -80,7 +79,7 @@ RunnerRecord* registerIdCardRunner(Document& document, const IdCardData& data, O
     const IdCardFields fields = idCardFields(data);
     op.message(idCardText(fields));
     // The runner is created only once a number is given: a cancelled box leaves no empty runner.
-    const auto bibText = op.inputText(lang(kTextNumber), {}, {});
+    const auto bibText = op.inputText(lang(row::kNumberPrompt), {}, {});
     if (!bibText) return nullptr;
     RunnerRecord* runner = competition.addRunner(op);
     if (!runner) return nullptr;

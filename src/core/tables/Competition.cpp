@@ -8,20 +8,11 @@
 #include "core/text/FixedText.h"
 #include "core/text/Language.h"
 #include "core/services/Operator.h"
+#include "core/text/LanguageRows.h"
 
 namespace kestrelon {
 
 namespace {
-// Language rows used here.
-constexpr int kTextNoMemory = 321;
-constexpr int kTextCategoryWord = 117;   // "Группа"
-constexpr int kTextClubUsed = 344;
-constexpr int kTextError = 361;
-constexpr int kTextCategoryUsed = 362;
-constexpr int kTextCourseUsed = 363;
-constexpr int kTextDeleteFinishLine = 364;
-constexpr int kTextAttention = 474;
-
 template <class Table>
 int maxId(const Table& table, const Table& bin, int limit) {
     int best = 0;
@@ -129,7 +120,7 @@ int Competition::createIn(Table& table, Operator& op, bool runnerMessage) {
             op.message("\xcd\xe5\xf2 \xef\xe0\xec\xff\xf2\xe8 \xe4\xeb\xff \xf1\xee\xe7\xe4\xe0\xed\xe8\xff "
                        "\xe7\xe0\xef\xe8\xf1\xe8");  // "Нет памяти для создания записи"
         } else {
-            op.message(lang(kTextNoMemory));
+            op.message(lang(row::kNoMemory));
         }
         return -1;
     }
@@ -179,7 +170,7 @@ CategoryRecord* Competition::addCategory(Operator& op) {
     CategoryRecord& category = categories[slot];
     category.id = id;
     category.flags = kQualificationAny << 1;
-    setFieldText(category.name, lang(kTextCategoryWord) + std::to_string(id));
+    setFieldText(category.name, lang(row::kCategory) + std::to_string(id));
     return &category;
 }
 
@@ -213,15 +204,15 @@ const RunnerRecord* Competition::runnerByBib(int bib) const {
 
 bool Competition::inUse(TableKind table, int row, Operator& op) {
     int text = 0;
-    if (table == TableKind::Clubs && clubs.at(row) && clubs[row].runnerCount > 0) text = kTextClubUsed;
+    if (table == TableKind::Clubs && clubs.at(row) && clubs[row].runnerCount > 0) text = row::kClubUsed;
     if (table == TableKind::Categories && categories.at(row) && categories[row].runnerCount > 0) {
-        text = kTextCategoryUsed;
+        text = row::kCategoryUsed;
     }
     if (table == TableKind::Courses && courses.at(row) && courses[row].runnerCount > 0) {
-        text = kTextCourseUsed;
+        text = row::kCourseUsed;
     }
     if (text == 0) return false;
-    op.message(lang(text), lang(kTextError), MessageIcon::Error);
+    op.message(lang(text), lang(row::kError), MessageIcon::Error);
     return true;
 }
 
@@ -231,7 +222,7 @@ bool Competition::deleteRecord(TableKind table, int row, Operator& op) {
     if (inUse(table, row, op)) return false;
     if (table == TableKind::Finish) {
         if (!finish.at(row)) return false;
-        if (!op.askYesNo(lang(kTextDeleteFinishLine), lang(kTextAttention))) return false;
+        if (!op.askYesNo(lang(row::kDeleteFinishLine), lang(row::kAttention))) return false;
     }
     return visitTable(*this, table, [row](auto& t, auto& bin) { return moveToBin(t, bin, row); }, false);
 }

@@ -4,12 +4,11 @@
 #include "core/tables/Competition.h"
 #include "core/text/Language.h"
 #include "core/services/Operator.h"
+#include "core/text/LanguageRows.h"
 
 namespace kestrelon {
 
 namespace {
-
-constexpr int kTextAttention = 474;
 
 bool markOf(const RunnerRecord& r) { return r.marked != 0; }
 bool markOf(const ClubRecord& r) { return r.marked != 0; }
@@ -87,7 +86,7 @@ void applyMarkAction(Document& document, int mode, MarkAction action) {
 
 bool askAndApplyMarkAction(Document& document, int mode, MarkAction action, Operator& op) {
     const int question = markQuestionText(mode, action);
-    if (question < 0 || !op.askYesNo(lang(question), lang(kTextAttention))) return false;
+    if (question < 0 || !op.askYesNo(lang(question), lang(row::kAttention))) return false;
     applyMarkAction(document, mode, action);
     return true;
 }

@@ -9,6 +9,7 @@
 #include "core/document/Document.h"
 #include "core/text/Language.h"
 #include "core/services/Operator.h"
+#include "core/text/LanguageRows.h"
 #include "platform/PortList.h"
 #include "platform/SerialPortLink.h"
 #include "platform/WorkerThread.h"
@@ -21,9 +22,6 @@
 namespace kestrelon::ui {
 
 namespace {
-
-constexpr int kTextRunReading = 333;  // "Запустить чтение ЧИПов\tF8"
-constexpr int kTextSerialPort = 511;  // "Коммуникационный порт"
 
 ReadingOptions readingOptionsOf(const EventSettings& s) {
     ReadingOptions options;
@@ -73,8 +71,8 @@ CardReadingController::CardReadingController(Document& document, Operator& op,
 
 void CardReadingController::retranslate() {
     // The labels without the accelerator after the tab, as every menu item of the window.
-    m_runReading->setText(LanguageTexts::label(kTextRunReading));
-    m_portSettings->setText(LanguageTexts::label(kTextSerialPort) + QStringLiteral("..."));
+    m_runReading->setText(LanguageTexts::label(row::kRunReading));
+    m_portSettings->setText(LanguageTexts::label(row::kSerialPort) + QStringLiteral("..."));
 }
 
 CardReadingController::~CardReadingController() {

@@ -9,16 +9,12 @@
 #include "core/tables/Competition.h"
 #include "core/text/FixedText.h"
 #include "core/text/Language.h"
+#include "core/text/LanguageRows.h"
 #include "ui/mainwindow/QtText.h"
 
 namespace kestrelon::ui {
 
 namespace {
-
-constexpr int kTextEdit = 1;     // "Редактирование"
-constexpr int kTextName = 116;   // "Фамилия, имя"
-constexpr int kTextTitle = 133;  // "Наименование"
-constexpr int kTextBib = 376;    // "Номер"
 
 // The name field of a mode's record: its text and its width.
 struct NameField {
@@ -76,20 +72,20 @@ int createRecord(Competition& c, int mode, Operator& op) {
 }  // namespace
 
 QuickEditDialog::QuickEditDialog(Competition& c, int mode, int row, int newBib, QWidget* parent) : QDialog(parent) {
-    setWindowTitle(fromCp1251(lang(kTextEdit)));
+    setWindowTitle(fromCp1251(lang(row::kEdit)));
     auto* form = new QFormLayout(this);
     m_name = new QLineEdit(this);
     m_name->setMaxLength(nameWidth(mode));
     const NameField name = nameOf(c, mode, row);
     m_name->setText(name.data ? fromCp1251(std::string_view(name.data, strnlen(name.data, static_cast<std::size_t>(name.size))))
                               : mode == 0 ? QStringLiteral(".") : QString());
-    form->addRow(fromCp1251(lang(mode == 0 ? kTextName : kTextTitle)), m_name);
+    form->addRow(fromCp1251(lang(mode == 0 ? row::kFullName : row::kName)), m_name);
     if (mode == static_cast<int>(TableKind::Runners)) {
         m_bib = new QSpinBox(this);
         m_bib->setRange(0, 30000);
         const RunnerRecord* r = c.runners.at(row);
         m_bib->setValue(r ? r->bib : newBib);
-        form->addRow(fromCp1251(lang(kTextBib)), m_bib);
+        form->addRow(fromCp1251(lang(row::kBib)), m_bib);
     }
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);

@@ -9,6 +9,7 @@
 #include <QStatusBar>
 
 #include "core/services/SoundPlayer.h"
+#include "core/text/LanguageRows.h"
 #include "core/text/TimeText.h"
 #include "timing/FinishList.h"
 #include "ui/finish/FinishTiming.h"
@@ -18,12 +19,6 @@
 
 namespace kestrelon::ui {
 namespace {
-
-constexpr int kStatusCommand = 45;    // "Снятие/восстановление"
-constexpr int kAutosaveCommand = 46;  // "Автосохранение финиша"
-constexpr int kExportCommand = 50;    // "Сохранить финиш...\tAlt-F2"
-constexpr int kImportCommand = 51;    // "Читать финиш..."
-constexpr int kPrepareCommand = 52;   // "Подготовка финиша..."
 
 // Owns the controller and routes the main window's input to it: right clicks in the main view
 // (the one way to stamp) and the finish view's keys.
@@ -74,19 +69,19 @@ private:
 
     void addMenuCommands(QMenu& menu) {
         menu.addSeparator();
-        connect(m_window.addLanguageAction(&menu, kStatusCommand), &QAction::triggered, m_timing,
+        connect(m_window.addLanguageAction(&menu, row::kStatusCommand), &QAction::triggered, m_timing,
                 &FinishTiming::editStatuses);
-        QAction* autosave = m_window.addLanguageAction(&menu, kAutosaveCommand);
+        QAction* autosave = m_window.addLanguageAction(&menu, row::kFinishAutosave);
         autosave->setCheckable(true);
         connect(autosave, &QAction::triggered, m_timing, &FinishTiming::setFinishAutosave);
         // The check mark follows the open competition's setting.
         connect(&menu, &QMenu::aboutToShow, autosave,
                 [this, autosave] { autosave->setChecked(m_window.competition().settings.finishAutosave); });
-        connect(m_window.addLanguageAction(&menu, kExportCommand), &QAction::triggered, m_timing,
+        connect(m_window.addLanguageAction(&menu, row::kExportFinish), &QAction::triggered, m_timing,
                 &FinishTiming::exportFinishList);
-        connect(m_window.addLanguageAction(&menu, kImportCommand), &QAction::triggered, m_timing,
+        connect(m_window.addLanguageAction(&menu, row::kImportFinish), &QAction::triggered, m_timing,
                 &FinishTiming::importFinishList);
-        connect(m_window.addLanguageAction(&menu, kPrepareCommand), &QAction::triggered, m_timing,
+        connect(m_window.addLanguageAction(&menu, row::kPrepareFinishCommand), &QAction::triggered, m_timing,
                 &FinishTiming::prepareFinish);
         connect(menu.addAction(QString::fromUtf8("Удалить повторы финиша, быстрее 20 секунд...")), &QAction::triggered,
                 m_timing, &FinishTiming::removeQuickRepeats);

@@ -13,15 +13,12 @@
 #include "core/document/Document.h"
 #include "core/text/FixedText.h"
 #include "core/text/Language.h"
+#include "core/text/LanguageRows.h"
 #include "ui/mainwindow/QtText.h"
 
 namespace kestrelon::ui {
 
 namespace {
-constexpr int kTitle = 86;         // "Снятие/восстановление"
-constexpr int kBibLabel = 376;     // "Номер"
-constexpr int kNext = 95;          // "OK/Следующий"
-constexpr int kFinish = 96;        // "Завершить/Прервать"
 constexpr int kStatusCount = 9;
 constexpr int kNameLength = 11;    // char[12] with its terminating zero
 
@@ -46,7 +43,7 @@ StatusName& nameField(EventSettings& settings, int field) {
 
 FinishStatusDialog::FinishStatusDialog(Document& document, int status, Apply apply, QWidget* parent)
     : QDialog(parent), m_document(document), m_apply(std::move(apply)) {
-    setWindowTitle(fromCp1251(lang(kTitle)));
+    setWindowTitle(fromCp1251(lang(row::kStatusTitle)));
     m_bib = new QLineEdit(this);
     m_bib->setValidator(new QIntValidator(0, 65535, m_bib));
     m_status = new QComboBox(this);
@@ -62,14 +59,14 @@ FinishStatusDialog::FinishStatusDialog(Document& document, int status, Apply app
     fillStatusChoice();
     setStatus(status);
 
-    auto* next = new QPushButton(fromCp1251(lang(kNext)), this);
+    auto* next = new QPushButton(fromCp1251(lang(row::kOkNext)), this);
     next->setDefault(true);
-    auto* close = new QPushButton(fromCp1251(lang(kFinish)), this);
+    auto* close = new QPushButton(fromCp1251(lang(row::kFinishAbort)), this);
     connect(next, &QPushButton::clicked, this, &FinishStatusDialog::applyAndNext);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* form = new QFormLayout;
-    form->addRow(fromCp1251(lang(kBibLabel)), m_bib);
+    form->addRow(fromCp1251(lang(row::kBib)), m_bib);
     form->addRow(QString(), m_status);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(next);

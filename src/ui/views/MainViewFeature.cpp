@@ -4,6 +4,7 @@
 #include <QMenu>
 
 #include "core/tables/ViewNavigation.h"
+#include "core/text/LanguageRows.h"
 #include "ui/mainwindow/MainStatusBar.h"
 #include "ui/mainwindow/MainToolBar.h"
 #include "ui/views/MainView.h"
@@ -16,16 +17,6 @@
 
 namespace kestrelon::ui {
 namespace {
-
-// Language rows of the commands.
-constexpr int kTextWithBib = 12;       // "Имеют номера", Shift-F6
-constexpr int kTextUndo = 15;          // "Отменить", Ctrl+Z
-constexpr int kTextDelete = 16;        // "Удалить", Del
-constexpr int kTextToolBar = 18;       // "Панель инструментов"
-constexpr int kTextFilter = 27;        // "Фильтр...", F2
-constexpr int kTextNotFinished = 28;   // "Не финишировали", F6
-constexpr int kTextLockMouse = 29;     // "Заблокировать мышь", ScrollLock
-constexpr int kTextAdventure = 539;    // "Режим - Адвенча"
 
 void addModeCommands(MainWindow& window, MainView* view) {
     QMenu* menu = window.topMenu(MenuPosition::View);
@@ -45,31 +36,31 @@ void addModeCommands(MainWindow& window, MainView* view) {
     };
     pageCommand(menu, ViewMode::Commentator, "Комментаторский модуль", "Commentator page");
     pageCommand(menu, ViewMode::Overview, "Обзор", "Overview");
-    QAction* adventure = window.addLanguageAction(window.topMenu(MenuPosition::Adventure), kTextAdventure);
+    QAction* adventure = window.addLanguageAction(window.topMenu(MenuPosition::Adventure), row::kAdventure);
     QObject::connect(adventure, &QAction::triggered, view, [view] { view->setMode(static_cast<int>(ViewMode::ControlPoints)); });
 }
 
 void addListCommands(MainWindow& window, MainView* view) {
     QMenu* menu = window.topMenu(MenuPosition::View);
-    QObject::connect(window.addLanguageAction(menu, kTextFilter), &QAction::triggered, view, &MainView::openFilter);
-    QObject::connect(window.addLanguageAction(menu, kTextNotFinished), &QAction::triggered, view,
+    QObject::connect(window.addLanguageAction(menu, row::kFilterCommand), &QAction::triggered, view, &MainView::openFilter);
+    QObject::connect(window.addLanguageAction(menu, row::kNotFinished), &QAction::triggered, view,
                      &MainView::showRunnersNotFinished);
-    QObject::connect(window.addLanguageAction(menu, kTextWithBib), &QAction::triggered, view,
+    QObject::connect(window.addLanguageAction(menu, row::kWithBib), &QAction::triggered, view,
                      &MainView::showRunnersWithBib);
-    QAction* lock = window.addLanguageAction(menu, kTextLockMouse);
+    QAction* lock = window.addLanguageAction(menu, row::kLockMouse);
     lock->setCheckable(true);
     QObject::connect(lock, &QAction::triggered, view, [view](bool on) { view->mouseLock().setLocked(on); });
     QObject::connect(&view->mouseLock(), &MouseLock::lockedChanged, lock, &QAction::setChecked);
     QMenu* edit = window.topMenu(MenuPosition::Edit);
-    QObject::connect(window.addLanguageAction(edit, kTextUndo), &QAction::triggered, view, &MainView::undoDelete);
-    QObject::connect(window.addLanguageAction(edit, kTextDelete), &QAction::triggered, view,
+    QObject::connect(window.addLanguageAction(edit, row::kUndo), &QAction::triggered, view, &MainView::undoDelete);
+    QObject::connect(window.addLanguageAction(edit, row::kDelete), &QAction::triggered, view,
                      &MainView::deleteCursorRecord);
 }
 
 void addToolBar(MainWindow& window, MainView* view) {
     auto* toolBar = new MainToolBar(*view, &window);
     window.addToolBar(Qt::TopToolBarArea, toolBar);
-    QAction* shown = window.addLanguageAction(window.topMenu(MenuPosition::View), kTextToolBar);
+    QAction* shown = window.addLanguageAction(window.topMenu(MenuPosition::View), row::kToolBar);
     shown->setCheckable(true);
     shown->setChecked(true);
     QObject::connect(shown, &QAction::toggled, toolBar, &QWidget::setVisible);
