@@ -46,6 +46,11 @@ void Document::notifyReplaced() {
     for (DocumentObserver* observer : observers) observer->replaced();
 }
 
+void Document::notifySaved() {
+    const auto observers = m_observers;
+    for (DocumentObserver* observer : observers) observer->saved();
+}
+
 void Document::newCompetition() {
     // A new competition starts from default settings, not the previous file's.
     m_competition->settings = EventSettings{};
@@ -72,6 +77,7 @@ bool Document::save(Operator& op) {
     if (m_path.empty()) return false;
     if (!saveCompetition(m_path, *m_competition, op)) return false;
     m_competition->modified = false;
+    notifySaved();
     return true;
 }
 
@@ -79,6 +85,7 @@ bool Document::saveAs(const std::string& path, Operator& op) {
     if (!saveCompetition(path, *m_competition, op)) return false;
     m_path = path;
     m_competition->modified = false;
+    notifySaved();
     return true;
 }
 

@@ -20,6 +20,9 @@ public:
     virtual void committed(const Change& change) = 0;
     // New or Open replaced the whole competition (and perhaps the file name).
     virtual void replaced() {}
+    // The competition was written to its file (Save, Save As, the finish autosave); the
+    // modified mark is cleared.
+    virtual void saved() {}
 };
 
 class Document {
@@ -56,6 +59,7 @@ public:
 private:
     void rebuildDerived(const Change& change);
     void notifyReplaced();
+    void notifySaved();
 
     std::unique_ptr<Competition> m_competition;
     std::vector<DocumentObserver*> m_observers;

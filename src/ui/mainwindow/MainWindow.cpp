@@ -60,6 +60,12 @@ void MainWindow::committed(const Change&) {
     Q_EMIT documentChanged();
 }
 
+void MainWindow::saved() {
+    // A save from a command (the finish autosave) clears the mark without a file command.
+    refreshTitle();
+    Q_EMIT documentChanged();
+}
+
 QMenu* MainWindow::topMenu(MenuPosition position) const {
     return topMenu(static_cast<int>(position));
 }

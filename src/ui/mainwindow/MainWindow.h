@@ -35,8 +35,9 @@
 //   void setMainView(QWidget* view), QWidget* mainView()
 //                                         The central widget; the window takes ownership.
 //   const WindowFeatures& features()      The installed features (view, finish desk, reading).
-//   signal documentChanged()              After every commit to the document: the title, the
-//                                         views and the status bar follow it.
+//   signal documentChanged()              After every commit to the document and every save
+//                                         (the modified mark): the title, the views and the
+//                                         status bar follow it.
 //   signal competitionOpened()            Another competition is open (start-up, New, Open,
 //                                         recent file, drop) or the file name changed (Save As).
 //   signal languageChanged()              After the language changed and the menus follow it.
@@ -155,8 +156,9 @@ private:
     // After the competition was replaced or renamed.
     void competitionReplaced();
     void refreshTitle();
-    // DocumentObserver: every commit reaches the window as documentChanged.
+    // DocumentObserver: every commit and every save reaches the window as documentChanged.
     void committed(const Change& change) override;
+    void saved() override;
 
     UserSettings& m_settings;
     Document m_document;

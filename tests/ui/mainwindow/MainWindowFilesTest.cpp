@@ -137,6 +137,11 @@ private Q_SLOTS:
         QVERIFY(window.isWindowModified());
         window.document().commit(Change().touchView());
         QCOMPARE(changed.count(), 2);
+        // A save by a command (the finish autosave) clears the title mark at once too.
+        QTemporaryDir folder;
+        QVERIFY(window.document().saveAs(folder.filePath(QStringLiteral("a.wdb")).toStdString(), op));
+        QVERIFY(!window.isWindowModified());
+        QCOMPARE(changed.count(), 3);
     }
 
     void closingAModifiedCompetitionAsks() {
