@@ -89,6 +89,12 @@ QAction* MainWindow::addLanguageAction(QMenu* menu, int index) {
     return action;
 }
 
+QAction* MainWindow::addLanguageAction(QMenu* menu, const char* russianUtf8, const char* english) {
+    QAction* action = menu->addAction(QString());
+    m_texts.track(action, russianUtf8, english);
+    return action;
+}
+
 QMenu* MainWindow::addLanguageMenu(QMenu* parent, int index) {
     QMenu* menu = parent->addMenu(QString());
     m_texts.track(menu, index);

@@ -93,6 +93,9 @@ public:
     QMenu* topMenu(MenuPosition position) const;
     QMenu* topMenu(int position) const;
     QAction* addLanguageAction(QMenu* menu, int index);
+    // An item with a text of our own that the table lacks, in Russian and English (UTF-8
+    // literals), re-set at every language change like the table's.
+    QAction* addLanguageAction(QMenu* menu, const char* russianUtf8, const char* english);
     QMenu* addLanguageMenu(QMenu* parent, int index);
 
     WindowServices& services() { return m_services; }

@@ -12,8 +12,6 @@
 #include "ui/mainwindow/MainWindowFeature.h"
 #include "ui/mainwindow/MouseLock.h"
 #include "ui/mainwindow/WindowServices.h"
-#include "core/text/LocalText.h"
-#include "ui/mainwindow/QtText.h"
 
 namespace kestrelon::ui {
 namespace {
@@ -29,10 +27,8 @@ void addModeCommands(MainWindow& window, MainView* view) {
         QObject::connect(action, &QAction::triggered, view, [view, mode] { view->setMode(static_cast<int>(mode)); });
     }
     auto pageCommand = [&](QMenu* target, ViewMode mode, const char* russian, const char* english) {
-        QAction* action = target->addAction(fromCp1251(localText(russian, english)));
+        QAction* action = window.addLanguageAction(target, russian, english);
         QObject::connect(action, &QAction::triggered, view, [view, mode] { view->setMode(static_cast<int>(mode)); });
-        QObject::connect(&window, &MainWindow::languageChanged, action,
-                         [action, russian, english] { action->setText(fromCp1251(localText(russian, english))); });
     };
     pageCommand(menu, ViewMode::Commentator, "Комментаторский модуль", "Commentator page");
     pageCommand(menu, ViewMode::Overview, "Обзор", "Overview");
