@@ -19,6 +19,7 @@
 #include "core/file/DatabaseFile.h"
 #include "core/text/FixedText.h"
 #include "core/text/Language.h"
+#include "core/text/LanguageRows.h"
 #include "core/text/TimeText.h"
 #include "core/settings/BonusLegs.h"
 #include "evaluation/LivePlace.h"
@@ -30,9 +31,9 @@ namespace {
 // The status words of the finish view: "СОШЁЛ", "Н.СТАРТ", "СНЯТ".
 std::string resultText(const RunnerRecord& r, int precision) {
     if (r.status == StatusOk) return timeToText(r.result, precision);
-    if (r.status == StatusDidNotFinish) return lang(580);
-    if (r.status == StatusDidNotStart) return lang(579);
-    return lang(578);
+    if (r.status == StatusDidNotFinish) return lang(row::kDidNotFinish);
+    if (r.status == StatusDidNotStart) return lang(row::kDidNotStart);
+    return lang(row::kDisqualified);
 }
 
 class CategoryNames {
