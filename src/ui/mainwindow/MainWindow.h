@@ -22,6 +22,8 @@
 //                                         competitionOpened): shortcuts of enabled items fire
 //                                         even while the menu is closed, and several enabled
 //                                         items with one shortcut (Ctrl+P) block each other.
+//   QAction* addLanguageAction(QMenu* m, const char* russian, const char* english)
+//                                         The same for a text of our own that the table lacks.
 //   QMenu* addLanguageMenu(QMenu* parent, int index)
 //                                         A sub-menu titled by a table entry.
 //   WindowServices& services()            The document, operator, settings, clock, sound, random
