@@ -11,6 +11,7 @@
 #include "core/services/Clock.h"
 #include "core/document/Document.h"
 #include "core/services/Operator.h"
+#include "core/services/Random.h"
 #include "core/document/SampleCompetition.h"
 #include "core/tables/ViewNavigation.h"
 #include "ui/views/MainView.h"
@@ -42,7 +43,7 @@ FullEvent& fullEvent() {
 
 void repaint(benchmark::State& state, ViewMode mode, int row) {
     FullEvent& event = fullEvent();
-    ui::MainView view(event.document, event.op, event.clock);
+    ui::MainView view(event.document, event.op, event.clock, RandomGenerator::shared());
     view.setMode(static_cast<int>(mode));
     Competition& c = event.document.competition();
     c.view.currentRow[static_cast<std::size_t>(mode)] = row;

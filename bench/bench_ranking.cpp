@@ -8,6 +8,7 @@
 #include <memory>
 #include <random>
 
+#include "core/document/Document.h"
 #include "core/services/Operator.h"
 #include "core/tables/Competition.h"
 #include "core/text/FixedText.h"
@@ -55,7 +56,7 @@ struct RankedCompetition {
             line.bib = static_cast<std::uint16_t>(bib(random));
             line.time = 7200000u + static_cast<std::uint32_t>(f) * 150u;
         }
-        c->buildBibIndex();
+        Document::rebuildIndexes(*c);
     }
     std::unique_ptr<Competition> c = std::make_unique<Competition>();
 };

@@ -12,8 +12,9 @@
 #include <random>
 #include <vector>
 
+#include "core/document/Document.h"
 #include "core/tables/Competition.h"
-#include "evaluation/BonusLegs.h"
+#include "core/settings/BonusLegs.h"
 #include "evaluation/ResultRefresh.h"
 
 namespace {
@@ -55,7 +56,7 @@ struct FullCompetition {
             line.bib = static_cast<std::uint16_t>(bib(random));
             line.time = 4000000u + static_cast<std::uint32_t>(f) * 150u;
         }
-        c->buildBibIndex();
+        Document::rebuildIndexes(*c);
     }
 
     std::unique_ptr<Competition> c = std::make_unique<Competition>();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/document/Document.h"
 #include "core/tables/Competition.h"
 #include "evaluation/ArdfFoxes.h"
 #include "evaluation/CourseLookup.h"
@@ -109,7 +110,6 @@ FinishRecord* addFinishEntry(Competition& competition, Operator& op, std::uint16
     entry->bib = bib;
     entry->time = time;
     entry->source = 0;  // a new crossing: not yet sent on-line or to the data server
-    competition.modified = true;
     return entry;
 }
 
@@ -126,15 +126,23 @@ ApplyReadoutResult applyReadout(const ReadoutContext& context, RunnerRecord& run
     ApplyReadoutResult result;
     applyStartTime(settings, context.startOnlyIfOnCard, runner, readout);
     result.check = applyPunchCheck(context.check, runner, readout);
-    if (settings.checkMode == static_cast<int>(CheckMode::Ardf)) countFoxes(competition, context.check.op);
-    competition.modified = true;
+    Change change;
+    change.touchRecord(TableKind::Runners, competition.runners.slotOf(&runner));
+    if (settings.checkMode == static_cast<int>(CheckMode::Ardf)) {
+        countFoxes(competition, context.check.op);
+        change.touch(TableKind::Runners);
+    }
     if (settings.finishSource == FinishFromStation || settings.finishSource == FinishFromLastPunch) {
         result.finishEntry = addFinishEntry(competition, context.check.op, runner.bib,
                                             readoutFinishTime(readout, settings.finishSource));
-        if (result.finishEntry) context.dataServer.sendEntry(*result.finishEntry);
+        if (result.finishEntry) {
+            context.dataServer.sendEntry(*result.finishEntry);
+            change.touchRecord(TableKind::Finish, competition.finish.slotOf(result.finishEntry));
+        }
     } else {
         context.dataServer.sendFinishList();
     }
+    context.document.commit(change);
     return result;
 }
 

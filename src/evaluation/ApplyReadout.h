@@ -9,9 +9,12 @@
 
 namespace kestrelon {
 
+class Document;
 class FinishEntrySink;
 
 struct ReadoutContext {
+    // The open competition (check.competition is its competition); the readout is committed here.
+    Document& document;
     CheckContext check;
     // Receives the new finish entry, or one walk over the finish list when the finish list
     // is kept by hand.
@@ -38,13 +41,15 @@ PunchCheckResult applyPunchCheck(const CheckContext& context, RunnerRecord& runn
 bool overTimeLimit(const Competition& competition, const RunnerRecord& runner);
 
 // Step 3 for the finish sources 1 and 2: fills the slot after the last entry that has a time or
-// a start number, appending one when that slot is empty. nullptr when the list is full.
+// a start number, appending one when that slot is empty. nullptr when the list is full. The
+// caller commits the entry.
 FinishRecord* addFinishEntry(Competition& competition, Operator& op, std::uint16_t bib,
                              std::uint32_t time);
 // The finish time a readout gives: the finish station (source 1) or the last punch (source 2).
 std::uint32_t readoutFinishTime(const ReadoutRecord& readout, int finishSource);
 
-// All three steps, in order, then the hand-off to the data server.
+// All three steps, in order, then the hand-off to the data server; commits the runner and the
+// finish entry.
 ApplyReadoutResult applyReadout(const ReadoutContext& context, RunnerRecord& runner,
                                 const ReadoutRecord& readout);
 

@@ -7,6 +7,7 @@
 #include "core/text/Cp1251.h"
 #include "core/text/FixedText.h"
 #include "core/text/Language.h"
+#include "core/text/LanguageRows.h"
 #include "core/text/LocalText.h"
 #include "core/text/QualificationNames.h"
 #include "core/text/TimeText.h"
@@ -17,11 +18,6 @@
 namespace kestrelon {
 
 namespace {
-
-// Language rows of the status words.
-constexpr int kTextDisqualified = 578;  // "СНЯТ"
-constexpr int kTextDidNotStart = 579;   // "Н.СТАРТ"
-constexpr int kTextDidNotFinish = 580;  // "СОШЁЛ"
 
 template <class... Args>
 std::string format(const char* pattern, Args... args) {
@@ -83,13 +79,7 @@ ListRow listHeader(int mode) {
 }
 
 void refreshBeforePaint(Competition& c, int mode, int firstRow, int rowCount) {
-    if (!modeHasRows(mode) || mode == static_cast<int>(ViewMode::Finish)) {
-        // The finish view and the display pages find runners by number.
-        c.buildBibIndex();
-        c.countFinishPasses();
-        if (mode == static_cast<int>(ViewMode::Finish)) return;
-    }
-    c.recomputeCounters();
+    // The indexes and counters are kept by the document's commit; only shown runners are tidied.
     if (mode != static_cast<int>(ViewMode::Runners)) return;
     for (int slot = firstRow; slot < firstRow + rowCount; ++slot) {
         RunnerRecord* r = c.runners.at(slot);
@@ -104,9 +94,9 @@ std::string resultText(const RunnerRecord& r, int precision) {
         case StatusOk:
             if (finishedBeforeStart(r)) return beforeStartText();
             return r.result != 0 && r.finishTime != 0 ? timeToText(r.result, precision) : std::string();
-        case StatusDidNotFinish: return lang(kTextDidNotFinish);
-        case StatusDidNotStart: return lang(kTextDidNotStart);
-        default: return lang(kTextDisqualified);
+        case StatusDidNotFinish: return lang(row::kDidNotFinish);
+        case StatusDidNotStart: return lang(row::kDidNotStart);
+        default: return lang(row::kDisqualified);
     }
 }
 

@@ -31,9 +31,8 @@ using ListRow = std::vector<ListCell>;
 // Header line of a mode (empty for the display pages 6 and 8).
 ListRow listHeader(int mode);
 
-// What the list needs fresh before it paints: in the Finish view bibIndex and lapCount, in
-// every other mode the counters (the display pages both). Runner rows on screen get a clubId above 9999 and a rank above
-// 12 reset to 0.
+// Before the list paints: runner rows on screen get a clubId above 9999 and a rank above 12
+// reset to 0. (The indexes and counters are always fresh: every change is committed.)
 void refreshBeforePaint(Competition& competition, int mode, int firstRow, int rowCount);
 
 // The finish line that a start number is being typed into; row -1 when none.

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/tables/Competition.h"
-#include "evaluation/BonusLegs.h"
+#include "core/settings/BonusLegs.h"
 
 namespace kestrelon {
 

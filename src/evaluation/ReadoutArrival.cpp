@@ -1,6 +1,8 @@
 #include "evaluation/ReadoutArrival.h"
 
+#include "core/document/Document.h"
 #include "core/tables/Competition.h"
+#include "evaluation/ResultRefresh.h"
 
 namespace kestrelon {
 
@@ -18,6 +20,17 @@ ReadoutArrival applyArrivedReadout(const ReadoutContext& context, const ReadoutR
                                   static_cast<std::uint32_t>(readout.cardNumber));
     if (arrival.runner) arrival.applied = applyReadout(context, *arrival.runner, readout);
     return arrival;
+}
+
+RunnerRecord* evaluateStoredReadout(Document& document, int slot, const ReadoutFiling& filing) {
+    Competition& competition = document.competition();
+    const ReadoutRecord* readout = competition.readouts.at(slot);
+    if (!readout) return nullptr;
+    const ReadoutContext context{
+        document, {competition, filing.op, filing.sound, filing.userSettings}, filing.dataServer};
+    RunnerRecord* runner = applyArrivedReadout(context, *readout).runner;
+    if (runner) refreshResults(competition, filing.bonusLegs);
+    return runner;
 }
 
 }  // namespace kestrelon

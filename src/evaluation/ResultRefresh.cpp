@@ -65,7 +65,6 @@ public:
           m_penaltyKind(addsPenaltyToResult(static_cast<EventKind>(competition.settings.eventKind))) {}
 
     void run() {
-        m_competition.countFinishPasses();
         m_competition.runners.forEachOccupied([](int, RunnerRecord& r) {
             r.result = 0;
             r.finishTime = 0;

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "core/tables/Competition.h"
-#include "evaluation/BonusLegs.h"
+#include "core/settings/BonusLegs.h"
 
 namespace kestrelon {
 
@@ -43,9 +43,10 @@ private:
     std::array<std::uint16_t, 256> m_legsAt{};
 };
 
-// Recounts lapCount, then sets finishTime, result and bonusTime of every runner from the finish
-// list: the last crossing of a start number counts; one before the start gives result 0. Callers rebuild bibIndex first when runners
-// or their numbers may have changed.
+// Sets finishTime, result and bonusTime of every runner from the finish list: the last crossing
+// of a start number counts; one before the start gives result 0. Results are derived from the
+// finish list and the readouts, so this commits nothing; it reads bibIndex and lapCount, which
+// every commit keeps fresh.
 void refreshResults(Competition& competition, const BonusLegs& legs);
 
 }  // namespace kestrelon

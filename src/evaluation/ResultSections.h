@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "evaluation/BonusLegs.h"
+#include "core/settings/BonusLegs.h"
 #include "evaluation/Points.h"
 #include "evaluation/Qualification.h"
 #include "evaluation/Ranking.h"

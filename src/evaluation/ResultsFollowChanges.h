@@ -5,7 +5,7 @@
 // refresh runs once at the commit, so the window shows what a list made from the same data shows.
 
 #include "core/document/Document.h"
-#include "evaluation/BonusLegs.h"
+#include "core/settings/BonusLegs.h"
 
 namespace kestrelon {
 

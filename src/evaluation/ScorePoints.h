@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/tables/Competition.h"
-#include "evaluation/BonusLegs.h"
+#include "core/settings/BonusLegs.h"
 #include "evaluation/PointsTables.h"
 
 namespace kestrelon {

@@ -1,19 +1,24 @@
 #include "timing/BibTyping.h"
 
+#include "core/document/Document.h"
 #include "core/tables/Competition.h"
 #include "core/text/Language.h"
 #include "core/services/Operator.h"
+#include "core/text/LanguageRows.h"
 #include "timing/FinishList.h"
 #include "timing/FinishTexts.h"
 
 namespace kestrelon {
 namespace {
 
-// The entry under the cursor, appended when the cursor is past the last one.
-FinishRecord* entryForTyping(Competition& c, Operator& op) {
+// The entry under the cursor, appended (and committed) when the cursor is past the last one.
+FinishRecord* entryForTyping(Document& document, Operator& op) {
+    Competition& c = document.competition();
     if (FinishRecord* entry = entryAtCursor(c)) return entry;
     FinishRecord* entry = appendFinishEntry(c, op);
-    if (entry) finishCursor(c) = c.finish.count() - 1;
+    if (!entry) return nullptr;
+    finishCursor(c) = c.finish.count() - 1;
+    document.commit(Change().touchRecord(TableKind::Finish, finishCursor(c)).touchView());
     return entry;
 }
 
@@ -25,7 +30,7 @@ int numberToStore(const Competition& c, int row, int typed, Operator& op) {
     }
     if (bib > kMaxEnteredBib) {
         bib = kMaxEnteredBib;
-        op.message(lang(finish_text::kBibTooLarge));
+        op.message(lang(row::kBibTooLarge));
     }
     return bib;
 }
@@ -39,7 +44,7 @@ void BibTyping::digit(Competition& c, int digit, Operator& op) {
         return;
     }
     if (const FinishRecord* entry = entryAtCursor(c); entry && entry->bib != 0) {
-        op.message(lang(finish_text::kBusy));
+        op.message(lang(row::kBusy));
         return;
     }
     m_typing = true;
@@ -50,13 +55,11 @@ void BibTyping::backspace() {
     if (m_typing) m_number /= 10;
 }
 
-void BibTyping::escape(Competition& c) {
-    m_typing = false;
-    c.buildBibIndex();
-}
+void BibTyping::escape() { m_typing = false; }
 
-std::optional<BibEntered> BibTyping::enter(Competition& c, Operator& op) {
-    FinishRecord* entry = entryForTyping(c, op);
+std::optional<BibEntered> BibTyping::enter(Document& document, Operator& op) {
+    Competition& c = document.competition();
+    FinishRecord* entry = entryForTyping(document, op);
     if (!entry) return std::nullopt;  // full list: the typed number stays on screen
     if (!m_typing) {
         m_typing = true;
@@ -67,9 +70,8 @@ std::optional<BibEntered> BibTyping::enter(Competition& c, Operator& op) {
     const int bib = numberToStore(c, row, m_number, op);
     entry->bib = static_cast<std::uint16_t>(bib);
     m_typing = false;
-    c.countFinishPasses();
-    c.modified = true;
     moveFinishCursorDown(c);
+    document.commit(Change().touchRecord(TableKind::Finish, row).touchView());
     return BibEntered{row, bib};
 }
 

@@ -7,6 +7,7 @@
 namespace kestrelon {
 
 class Competition;
+class Document;
 class Operator;
 
 // A number stored by Enter. The caller then runs the live place of bib (which refreshes the
@@ -25,11 +26,10 @@ public:
     void digit(Competition& competition, int digit, Operator& op);
     void backspace();
     // Drops the typed number.
-    void escape(Competition& competition);
+    void escape();
     // Not typing: starts editing the number of the entry under the cursor. Typing: stores the
-    // number (with relay numbering and the 29,999 limit), recounts the laps, marks the
-    // competition modified and moves the cursor down.
-    std::optional<BibEntered> enter(Competition& competition, Operator& op);
+    // number (with relay numbering and the 29,999 limit), moves the cursor down and commits.
+    std::optional<BibEntered> enter(Document& document, Operator& op);
 
 private:
     bool m_typing = false;

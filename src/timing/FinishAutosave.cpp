@@ -3,6 +3,7 @@
 #include "core/document/Document.h"
 #include "core/text/Language.h"
 #include "core/services/Operator.h"
+#include "core/text/LanguageRows.h"
 #include "timing/FinishTexts.h"
 
 namespace kestrelon {
@@ -10,7 +11,7 @@ namespace kestrelon {
 bool autosaveFinish(Document& document, Operator& op) {
     if (!document.competition().settings.finishAutosave) return true;
     if (document.path().empty()) {
-        op.message(lang(finish_text::kSaveFileFirst), lang(finish_text::kNoFileName));
+        op.message(lang(row::kSaveFileFirst), lang(row::kNoFileName));
         return false;
     }
     document.finishBackgroundSave(op);

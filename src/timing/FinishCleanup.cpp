@@ -3,20 +3,26 @@
 #include <cstdlib>
 #include <vector>
 
+#include "core/document/Document.h"
 #include "core/services/Operator.h"
 #include "timing/FinishList.h"
 #include "timing/FinishTexts.h"
 
 namespace kestrelon {
 
-void sortFinishList(Competition& c) {
-    c.finish.sort([](const FinishRecord& a, const FinishRecord& b) {
+void sortFinishEntries(FinishTable& finish) {
+    finish.sort([](const FinishRecord& a, const FinishRecord& b) {
         return a.time != b.time ? a.time < b.time : a.bib < b.bib;
     });
-    c.modified = true;
 }
 
-int removeRepeatedLines(Competition& c) {
+void sortFinishList(Document& document) {
+    sortFinishEntries(document.competition().finish);
+    document.commit(Change().touch(TableKind::Finish));
+}
+
+int removeRepeatedLines(Document& document) {
+    Competition& c = document.competition();
     const int n = c.finish.count();
     std::vector<bool> drop(static_cast<std::size_t>(n), false);
     for (int i = 0; i + 1 < n; ++i) {
@@ -28,7 +34,7 @@ int removeRepeatedLines(Competition& c) {
         dropped += gone;
         return !gone;
     });
-    if (dropped) c.modified = true;
+    if (dropped) document.commit(Change().touch(TableKind::Finish));
     return dropped;
 }
 
@@ -43,23 +49,23 @@ bool repeatsWithin20s(const FinishTable& finish, int row) {
 }
 }  // namespace
 
-int removeQuickRepeats(Competition& c) {
+int removeQuickRepeats(Document& document) {
+    Competition& c = document.competition();
+    Change change;
     int cleared = 0;
     for (int row = 1; row < c.finish.count(); ++row) {
         if (c.finish[row].bib != 0 && repeatsWithin20s(c.finish, row)) {
             c.finish[row].bib = 0;
+            change.touchRecord(TableKind::Finish, row);
             ++cleared;
         }
     }
-    if (cleared) {
-        c.modified = true;
-        c.countFinishPasses();
-    }
+    document.commit(change);
     return cleared;
 }
 
-void removeQuickRepeatsCommand(Competition& c, Operator& op) {
-    if (op.askYesNo(finish_text::askRemoveQuickRepeats())) removeQuickRepeats(c);
+void removeQuickRepeatsCommand(Document& document, Operator& op) {
+    if (op.askYesNo(finish_text::askRemoveQuickRepeats())) removeQuickRepeats(document);
 }
 
 namespace {
@@ -76,15 +82,18 @@ void moveAllToBin(Table& table, Table& bin) {
 }
 }  // namespace
 
-void prepareFinish(Competition& c, const FinishPreparation& what) {
+void prepareFinish(Document& document, const FinishPreparation& what) {
+    Competition& c = document.competition();
     if (what.clearFinish) moveAllToBin(c.finish, c.finishBin);
     if (what.restoreRunners) c.runners.forEachOccupied([](int, RunnerRecord& r) { r.status = StatusOk; });
     if (what.clearReadouts) moveAllToBin(c.readouts, c.readoutBin);
-    c.countFinishPasses();
-    c.modified = true;
     c.view.mode = kFinishViewMode;
     c.view.currentRow[kFinishViewMode] = 0;
     c.view.firstRow[kFinishViewMode] = 0;
+    Change change;
+    change.touch(TableKind::Finish).touch(TableKind::Readouts).touchView();
+    if (what.restoreRunners) change.touch(TableKind::Runners);
+    document.commit(change);
 }
 
 }  // namespace kestrelon

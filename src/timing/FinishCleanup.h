@@ -6,22 +6,25 @@
 
 namespace kestrelon {
 
+class Document;
 class Operator;
 
 inline constexpr std::uint32_t kQuickRepeatWindow = 2000;  // 20 s
 
 // By the whole time field (channel byte included), then by number; equal entries keep their order.
-void sortFinishList(Competition& competition);
+void sortFinishEntries(FinishTable& finish);
+// sortFinishEntries, committed.
+void sortFinishList(Document& document);
 
 // Drops every entry whose number and whole time field equal those of the entry after it.
 // Returns how many were dropped.
-int removeRepeatedLines(Competition& competition);
+int removeRepeatedLines(Document& document);
 
 // A crossing of the same number within 20 s of an earlier one loses its number; its time stays
 // as an unassigned crossing. Returns how many numbers were cleared.
-int removeQuickRepeats(Competition& competition);
+int removeQuickRepeats(Document& document);
 // The menu command: asks first.
-void removeQuickRepeatsCommand(Competition& competition, Operator& op);
+void removeQuickRepeatsCommand(Document& document, Operator& op);
 
 // "Подготовка финиша": the three check boxes of the dialog.
 struct FinishPreparation {
@@ -30,6 +33,6 @@ struct FinishPreparation {
     bool clearReadouts = true;     // every card readout to the deleted records
 };
 // Then shows the finish view from its first row.
-void prepareFinish(Competition& competition, const FinishPreparation& what);
+void prepareFinish(Document& document, const FinishPreparation& what);
 
 }  // namespace kestrelon

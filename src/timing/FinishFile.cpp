@@ -3,9 +3,11 @@
 #include <cstdio>
 #include <fstream>
 
+#include "core/document/Document.h"
 #include "core/tables/Competition.h"
 #include "core/text/Language.h"
 #include "core/services/Operator.h"
+#include "core/text/LanguageRows.h"
 #include "core/text/TimeText.h"
 #include "timing/FinishCleanup.h"
 #include "timing/FinishList.h"
@@ -72,8 +74,7 @@ std::string finishFileLine(int bib, std::uint32_t time, int status) {
     return line;
 }
 
-std::string finishFileText(Competition& c) {
-    c.buildBibIndex();
+std::string finishFileText(const Competition& c) {
     std::string text;
     text.reserve(static_cast<std::size_t>(c.finish.count()) * 20);
     for (const FinishRecord& entry : c.finish) {
@@ -83,7 +84,7 @@ std::string finishFileText(Competition& c) {
     return text;
 }
 
-bool writeFinishFile(Competition& c, const std::string& path, Operator& op) {
+bool writeFinishFile(const Competition& c, const std::string& path, Operator& op) {
     const std::string text = finishFileText(c);
     std::FILE* file = std::fopen(path.c_str(), "wb");
     bool ok = file != nullptr;
@@ -91,7 +92,7 @@ bool writeFinishFile(Competition& c, const std::string& path, Operator& op) {
         ok = std::fwrite(text.data(), 1, text.size(), file) == text.size();
         ok = std::fclose(file) == 0 && ok;
     }
-    if (!ok) op.message(lang(finish_text::kCannotWrite));
+    if (!ok) op.message(lang(row::kCannotWrite));
     return ok;
 }
 
@@ -107,13 +108,13 @@ FinishFileLine parseFinishFileLine(std::string_view line) {
     return parsed;
 }
 
-std::optional<int> readFinishFile(Competition& c, const std::string& path, bool readStatuses, Operator& op) {
+std::optional<int> readFinishFile(Document& document, const std::string& path, bool readStatuses, Operator& op) {
+    Competition& c = document.competition();
     std::ifstream file(path, std::ios::binary);
     if (!file) {
-        op.message(lang(finish_text::kCannotRead));
+        op.message(lang(row::kCannotRead));
         return std::nullopt;
     }
-    c.buildBibIndex();
     int lines = 0;
     std::string line;
     while (lines < kFinishFileMaxLines && std::getline(file, line)) {
@@ -123,21 +124,20 @@ std::optional<int> readFinishFile(Competition& c, const std::string& path, bool 
         ++lines;
     }
     c.view.mode = kFinishViewMode;
-    sortFinishList(c);
-    c.countFinishPasses();
-    c.modified = true;
+    sortFinishEntries(c.finish);
+    document.commit(Change().touch(TableKind::Finish).touch(TableKind::Runners).touchView());
     return lines;
 }
 
-std::optional<int> importFinishFile(Competition& c, const std::string& path, const FinishImportOptions& options,
+std::optional<int> importFinishFile(Document& document, const std::string& path, const FinishImportOptions& options,
                                     Operator& op) {
-    const std::optional<int> lines = readFinishFile(c, path, options.readStatuses, op);
-    if (lines && options.removeRepeatedLines && *lines >= 2) removeRepeatedLines(c);
+    const std::optional<int> lines = readFinishFile(document, path, options.readStatuses, op);
+    if (lines && options.removeRepeatedLines && *lines >= 2) removeRepeatedLines(document);
     return lines;
 }
 
-void exportFinishCommand(Competition& c, Operator& op) {
-    if (!op.askYesNo(lang(finish_text::kAskExport))) return;
+void exportFinishCommand(const Competition& c, Operator& op) {
+    if (!op.askYesNo(lang(row::kAskExportFinish))) return;
     std::optional<std::string> path = op.chooseSaveFile({}, kProposedName, kFilter);
     if (!path) return;
     // The default extension, as the save dialog would add it.
@@ -146,14 +146,14 @@ void exportFinishCommand(Competition& c, Operator& op) {
     writeFinishFile(c, *path, op);
 }
 
-void importFinishCommand(Competition& c, Operator& op) {
+void importFinishCommand(Document& document, Operator& op) {
     if (!op.askYesNo(finish_text::askImport())) return;
     const std::optional<std::string> path = op.chooseOpenFile({}, kFilter);
     if (!path) return;
     const bool readStatuses = op.askYesNo(finish_text::askReadStatuses());
-    const std::optional<int> lines = readFinishFile(c, *path, readStatuses, op);
+    const std::optional<int> lines = readFinishFile(document, *path, readStatuses, op);
     if (!lines) return;
-    if (op.askYesNo(finish_text::askRemoveRepeatedLines()) && *lines >= 2) removeRepeatedLines(c);
+    if (op.askYesNo(finish_text::askRemoveRepeatedLines()) && *lines >= 2) removeRepeatedLines(document);
 }
 
 }  // namespace kestrelon

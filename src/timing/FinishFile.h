@@ -11,6 +11,7 @@
 namespace kestrelon {
 
 class Competition;
+class Document;
 class Operator;
 
 inline constexpr int kFinishFileMaxLines = 20000;
@@ -20,9 +21,9 @@ inline constexpr std::size_t kFinishFileStatusAfter = 16;
 
 std::string finishFileLine(int bib, std::uint32_t time, int status);
 // Every entry in list order; rebuilds bibIndex first.
-std::string finishFileText(Competition& competition);
+std::string finishFileText(const Competition& competition);
 // Writes finishFileText; on failure says "Не могу записать в файл!" and returns false.
-bool writeFinishFile(Competition& competition, const std::string& path, Operator& op);
+bool writeFinishFile(const Competition& competition, const std::string& path, Operator& op);
 
 struct FinishFileLine {
     int bib = 0;
@@ -42,14 +43,14 @@ struct FinishImportOptions {
 // the status of a line's runner from its third field when asked (only a status 0..8), sorts the
 // list by time and number and shows the finish view. Returns the number of lines read, or
 // nullopt with "Не могу читать файл!" when the file cannot be opened.
-std::optional<int> readFinishFile(Competition& competition, const std::string& path, bool readStatuses,
+std::optional<int> readFinishFile(Document& document, const std::string& path, bool readStatuses,
                                   Operator& op);
 // readFinishFile, then the removal of repeated lines when asked and at least two lines were read.
-std::optional<int> importFinishFile(Competition& competition, const std::string& path,
+std::optional<int> importFinishFile(Document& document, const std::string& path,
                                     const FinishImportOptions& options, Operator& op);
 
 // The menu commands, with their questions and file dialogs.
-void exportFinishCommand(Competition& competition, Operator& op);
-void importFinishCommand(Competition& competition, Operator& op);
+void exportFinishCommand(const Competition& competition, Operator& op);
+void importFinishCommand(Document& document, Operator& op);
 
 }  // namespace kestrelon

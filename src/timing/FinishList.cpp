@@ -1,5 +1,6 @@
 #include "timing/FinishList.h"
 
+#include "core/document/Document.h"
 #include "core/services/Operator.h"
 #include "timing/FinishTexts.h"
 
@@ -35,14 +36,15 @@ int stampTarget(const FinishTable& finish) {
 }
 }  // namespace
 
-int stampCrossing(Competition& c, std::uint32_t clockValue, bool nextDay, Operator& op) {
+int stampCrossing(Document& document, std::uint32_t clockValue, bool nextDay, Operator& op) {
+    Competition& c = document.competition();
     const std::uint32_t time = (clockValue & kTimeMask) + (nextDay ? kDayLength : 0);
     const int row = stampTarget(c.finish);
     // Appending puts the new entry at row, the first free slot.
     FinishRecord* entry = row < c.finish.count() ? &c.finish[row] : appendFinishEntry(c, op);
     if (!entry) return -1;
     entry->time = time;
-    c.modified = true;
+    document.commit(Change().touchRecord(TableKind::Finish, row));
     return row;
 }
 
@@ -54,12 +56,14 @@ int relayNumberedBib(const FinishTable& finish, int row, int teamNumber) {
     return teamNumber + count * 1000;
 }
 
-void toggleMarkAtCursor(Competition& c) {
+void toggleMarkAtCursor(Document& document) {
+    Competition& c = document.competition();
     FinishRecord* entry = entryAtCursor(c);
     if (!entry) return;
     entry->source ^= kFinishMarkBit;
-    c.modified = true;
+    const int row = finishCursor(c);
     moveFinishCursorDown(c);
+    document.commit(Change().touchRecord(TableKind::Finish, row).touchView());
 }
 
 }  // namespace kestrelon

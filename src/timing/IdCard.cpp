@@ -4,17 +4,17 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/document/Document.h"
 #include "core/tables/Competition.h"
 #include "core/text/FixedText.h"
 #include "core/text/Language.h"
 #include "core/services/Operator.h"
+#include "core/text/LanguageRows.h"
 #include "timing/StationFrames.h"
 
 namespace kestrelon {
 
 namespace {
-
-constexpr int kTextNumber = 87;  // "Номер"
 constexpr int kFirstPage = 8;
 constexpr int kLastPage = 39;
 
@@ -75,11 +75,12 @@ std::string idCardText(const IdCardFields& f) {
            "Country: " + f.country + "\n" + "City: " + f.city + "\n" + "Club: " + f.club + "\n";
 }
 
-RunnerRecord* registerIdCardRunner(Competition& competition, const IdCardData& data, Operator& op) {
+RunnerRecord* registerIdCardRunner(Document& document, const IdCardData& data, Operator& op) {
+    Competition& competition = document.competition();
     const IdCardFields fields = idCardFields(data);
     op.message(idCardText(fields));
     // The runner is created only once a number is given: a cancelled box leaves no empty runner.
-    const auto bibText = op.inputText(lang(kTextNumber), {}, {});
+    const auto bibText = op.inputText(lang(row::kNumberPrompt), {}, {});
     if (!bibText) return nullptr;
     RunnerRecord* runner = competition.addRunner(op);
     if (!runner) return nullptr;
@@ -88,8 +89,7 @@ RunnerRecord* registerIdCardRunner(Competition& competition, const IdCardData& d
         runner->clubId = static_cast<std::int16_t>(club->id);
     runner->bib = static_cast<std::uint16_t>(std::atoi(bibText->c_str()));
     runner->birthYear = static_cast<std::uint16_t>(fields.birthYear);
-    competition.buildBibIndex();
-    competition.modified = true;
+    document.commit(Change().touch(TableKind::Runners).touch(TableKind::Clubs));
     return runner;
 }
 

@@ -11,7 +11,7 @@
 
 namespace kestrelon {
 
-class Competition;
+class Document;
 class Operator;
 
 struct IdCardData {
@@ -38,6 +38,6 @@ std::string idCardText(const IdCardFields& fields);
 // Shows the card's data, asks for the start number and registers the runner with the Russian
 // name, the club (found by name or created) and the year of birth. nullptr when cancelled or
 // when no runner could be created.
-RunnerRecord* registerIdCardRunner(Competition& competition, const IdCardData& data, Operator& op);
+RunnerRecord* registerIdCardRunner(Document& document, const IdCardData& data, Operator& op);
 
 }  // namespace kestrelon

@@ -1,10 +1,12 @@
 #include "timing/ReadoutStore.h"
 
+#include "core/document/Document.h"
 #include "core/tables/Competition.h"
 
 namespace kestrelon {
 
-int storeReadout(Competition& competition, const ReadoutRecord& readout, Operator& op) {
+int storeReadout(Document& document, const ReadoutRecord& readout, Operator& op) {
+    Competition& competition = document.competition();
     ReadoutTable& table = competition.readouts;
     int slot = -1;
     for (int i = 0; i < table.count(); ++i) {
@@ -16,7 +18,7 @@ int storeReadout(Competition& competition, const ReadoutRecord& readout, Operato
     if (slot < 0) slot = competition.createRecord(TableKind::Readouts, op);
     if (slot < 0) return -1;
     table[slot] = readout;
-    competition.modified = true;
+    document.commit(Change().touchRecord(TableKind::Readouts, slot));
     return slot;
 }
 

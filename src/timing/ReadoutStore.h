@@ -7,10 +7,10 @@
 
 namespace kestrelon {
 
-class Competition;
+class Document;
 class Operator;
 
 // The slot of the stored readout, or -1 when the table is full or out of memory.
-int storeReadout(Competition& competition, const ReadoutRecord& readout, Operator& op);
+int storeReadout(Document& document, const ReadoutRecord& readout, Operator& op);
 
 }  // namespace kestrelon

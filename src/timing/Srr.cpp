@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "core/document/Document.h"
 #include "core/tables/Competition.h"
 #include "timing/ByteLink.h"
 #include "timing/CardDecoding.h"
@@ -94,7 +95,8 @@ std::optional<std::string> srrStationReport(std::span<const std::uint8_t> reply)
     return text + "\n------------------\nTotal " + std::to_string(count) + " SRR stations";
 }
 
-int appendSrrFinish(Competition& competition, const SrrPunch& punch, Operator& op) {
+int appendSrrFinish(Document& document, const SrrPunch& punch, Operator& op) {
+    Competition& competition = document.competition();
     const int slot = competition.createRecord(TableKind::Finish, op);
     if (slot < 0) return -1;
     FinishRecord& entry = competition.finish[slot];
@@ -107,7 +109,7 @@ int appendSrrFinish(Competition& competition, const SrrPunch& punch, Operator& o
     entry.time = (punch.time & kTimeMask) | static_cast<std::uint32_t>(punch.stationCode & 0xFF)
                                                 << 24;
     entry.source = 0;
-    competition.countFinishPasses();
+    document.commit(Change().touchRecord(TableKind::Finish, slot));
     return slot;
 }
 

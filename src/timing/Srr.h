@@ -15,7 +15,7 @@
 namespace kestrelon {
 
 class ByteLink;
-class Competition;
+class Document;
 class Operator;
 
 // The test frame sent to the receiver: wake-up, then command 0xA6 with no data.
@@ -54,6 +54,6 @@ std::optional<std::string> srrStationReport(std::span<const std::uint8_t> reply)
 // Appends the punch as a finish entry: the first runner with that card gives the start number
 // (0 when none does); the station code's low byte goes into the entry's channel byte.
 // The index of the new entry, or -1 when the finish table is full.
-int appendSrrFinish(Competition& competition, const SrrPunch& punch, Operator& op);
+int appendSrrFinish(Document& document, const SrrPunch& punch, Operator& op);
 
 }  // namespace kestrelon

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/document/Document.h"
 #include "core/tables/Competition.h"
 #include "core/text/FixedText.h"
 #include "core/services/SoundPlayer.h"
@@ -52,7 +53,7 @@ struct CheckFixture {
         runner.bib = static_cast<std::uint16_t>(bib);
         runner.cardNumber = static_cast<std::uint32_t>(card);
         setFieldText(runner.name, name);
-        competition->buildBibIndex();
+        Document::rebuildIndexes(*competition);
         return runner;
     }
     // A stored readout; punch i gets the time 10:00:00 + i minutes.
@@ -71,10 +72,11 @@ struct CheckFixture {
     EventSettings& settings() { return competition->settings; }
     CheckContext checkContext() { return {*competition, op, sound, userSettings}; }
     ReadoutContext readoutContext(bool startOnlyIfOnCard = false) {
-        return {checkContext(), sink, startOnlyIfOnCard};
+        return {document, checkContext(), sink, startOnlyIfOnCard};
     }
 
-    std::unique_ptr<Competition> competition = std::make_unique<Competition>();
+    Document document;
+    Competition* competition = &document.competition();
     ScriptedOperator op;
     RecordingSound sound;
     RecordingSink sink;

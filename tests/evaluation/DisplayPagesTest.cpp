@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/tables/Competition.h"
+#include "core/document/Document.h"
 #include "core/text/Cp1251.h"
 #include "core/text/FixedText.h"
 #include "core/text/TimeText.h"
@@ -44,7 +45,9 @@ protected:
         return out;
     }
 
-    Competition c;
+    Document document;
+
+    Competition& c = document.competition();
     ScriptedOperator op;
     const std::uint32_t now = textToTime("11:00:00");
 };
@@ -60,7 +63,7 @@ TEST_F(DisplayPagesTest, CommentatorShowsMarkedCategoriesLeadersRunningAndWaitin
     runner("Guest", 1, "10:00:00", "10:30:00").outOfCompetition = 1;
     runner("Unmarked", 2, "10:00:00", "10:20:00");
     runner("Veteran", 3, "10:00:00", "10:59:00");
-    c.buildBibIndex();
+    Document::rebuildIndexes(c);
     const auto page = buildCommentatorPage(c, now);
     ASSERT_EQ(page.size(), 2u);
     EXPECT_EQ(page[0].title, "M21");
@@ -94,8 +97,7 @@ TEST_F(DisplayPagesTest, OverviewCountsEveryRunnerAndListsTheLatestCrossingsNewe
     runner("Dns", 3, "10:00:00").status = StatusDidNotStart;
     runner("Nowhere", 99, "10:00:00");
     c.finish[c.createRecord(TableKind::Finish, op)].time = textToTime("10:43:00");  // no number yet
-    c.buildBibIndex();
-    c.countFinishPasses();
+    Document::rebuildIndexes(c);
     const LiveOverview o = buildLiveOverview(c, now, 2);
     EXPECT_EQ(o.runners, 6);
     EXPECT_EQ(o.finished, 2);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/tables/Competition.h"
+#include "core/document/Document.h"
 #include "core/text/Cp1251.h"
 #include "core/text/FixedText.h"
 #include "core/text/Language.h"
@@ -60,13 +61,16 @@ protected:
         r.result = finish - start;
     }
     std::map<int, std::string> row(int mode, int slot, FinishTyping typing = {}) {
+        // The records were put straight into the tables; a command would have committed them.
+        document.commit(Change::all());
         refreshBeforePaint(c, mode, 0, 40);
         ListRow out;
         ListRowSource(c, mode, 0, 40, typing).row(slot, out);
         return cells(out);
     }
 
-    Competition c;
+    Document document;
+    Competition& c = document.competition();
     ScriptedOperator op;
     CategoryRecord* category = nullptr;
 };
@@ -109,7 +113,6 @@ TEST_F(ListRowsTest, CountersAreFreshInClubCategoryAndCourseRows) {
     runner("A", 1).marked = 1;
     runner("B", 2);
     finishLine(2, 100);
-    c.buildBibIndex();
     EXPECT_EQ(row(1, 0), (std::map<int, std::string>{{20, "   1"}, {70, "Falcons"}, {220, "Ivanov"},
                                                       {370, "2"}, {420, "1"}, {470, "1"}}));
     category->feeRentReduced = 1;

@@ -4,7 +4,7 @@
 
 #include "core/services/Random.h"
 #include "core/settings/UserSettings.h"
-#include "evaluation/BonusLegs.h"
+#include "core/settings/BonusLegs.h"
 #include "evaluation/ResultRefresh.h"
 #include "evaluation/ResultsFollowChanges.h"
 #include "core/document/Document.h"

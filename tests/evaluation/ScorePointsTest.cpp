@@ -5,6 +5,7 @@
 #include <fstream>
 #include <map>
 
+#include "core/document/Document.h"
 #include "core/text/Cp1251.h"
 #include "core/text/FixedText.h"
 #include "evaluation/ScoreBreakdown.h"
@@ -221,7 +222,7 @@ protected:
         addRunner(1, 101, 10 * kHour, 11 * kHour + 30 * kSecond,
                   {{31, 10 * kHour + 10 * kMinute}, {32, 10 * kHour + 20 * kMinute}});
         addRunner(2, 102, 10 * kHour, 10 * kHour + 50 * kMinute, {{32, 10 * kHour + 5 * kMinute}});
-        c.buildBibIndex();
+        Document::rebuildIndexes(c);
     }
     void addRunner(int bib, int cardNumber, std::uint32_t start, std::uint32_t finish,
                    const std::vector<Visit>& visits) {

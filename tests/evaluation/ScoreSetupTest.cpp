@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/document/Document.h"
 #include "core/text/Cp1251.h"
 #include "core/text/FixedText.h"
 #include "evaluation/ScoreSetup.h"
@@ -65,7 +66,7 @@ protected:
         r->bib = static_cast<std::uint16_t>(bib);
         r->cardNumber = static_cast<std::uint32_t>(card);
         setFieldText(r->name, name);
-        c.buildBibIndex();
+        Document::rebuildIndexes(c);
     }
     ReadoutRecord& addCard(int card, const std::vector<std::pair<int, std::uint32_t>>& punches) {
         ReadoutRecord* r = c.readouts.append();

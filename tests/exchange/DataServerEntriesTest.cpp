@@ -110,7 +110,7 @@ TEST_F(DataServerEntries, StartGateNumberSetsTheStartOfEveryRunnerTenThousandLow
     addRunner(c(), 15, 1, hms(8, 0, 0));
     addRunner(c(), 16, 1, hms(8, 0, 0));
     addRunner(c(), 15, 1, hms(8, 0, 0));  // a shared number: both take the start
-    c().buildBibIndex();
+    Document::rebuildIndexes(c());
     ASSERT_EQ(applyReceivedDatagram(document, {10015, hms(9, 58, 30), 0, 0, 0}, op), 0);
     EXPECT_EQ(c().finish[0].bib, 10015);
     EXPECT_EQ(c().runners[0].startTime, hms(9, 58, 30));

@@ -1,6 +1,7 @@
 #pragma once
 // Helpers of the exchange tests: fixture paths, a counting observer, temporary files.
 
+#include "support/CommitCounter.h"
 #include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
@@ -20,15 +21,6 @@ inline std::string readFixture(const std::string& name) {
     std::ifstream in(exchangeFixture(name), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
-
-struct CommitCounter : DocumentObserver {
-    int commits = 0;
-    Change last;
-    void committed(const Change& change) override {
-        ++commits;
-        last = change;
-    }
-};
 
 // A file in a fresh temporary folder, removed with the object.
 class TempDir {

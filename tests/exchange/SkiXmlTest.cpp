@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/CommitCounter.h"
+
 #include "core/document/Document.h"
 #include "core/text/Cp1251.h"
 #include "core/text/FixedText.h"
@@ -93,14 +95,14 @@ TEST(SkiXmlImport, ElementWithoutTimeCarriesIntoTheNext) {
 TEST(SkiXmlImport, MalformedFileKeepsTheFinishList) {
     Document document;
     addFinish(document, 5, 123);
-    document.setModified(false);
+    const test::CommitCounter commits(document);
     test::TempDir dir;
     dir.write("bad.xml",
               "<Ski123Data>\n<Results><Bib>1</Bib>\n<TotalTime>5</Total>\n</Results></Ski123Data>");
     test::RecordingOperator op;
     EXPECT_FALSE(importSkiResultFile(document, dir.file("bad.xml"), "", op));
     EXPECT_EQ(document.competition().finish.count(), 1);
-    EXPECT_FALSE(document.modified());
+    EXPECT_EQ(commits.commits, 0);
     ASSERT_EQ(op.messages.size(), 1u);
     EXPECT_NE(op.messages[0].find("line 3"), std::string::npos) << op.messages[0];
 }

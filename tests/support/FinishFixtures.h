@@ -1,11 +1,13 @@
 #pragma once
 // Small builders for competitions with runners, finish lines and readouts, for the finish and
-// result tests. Records go straight into the tables; callers rebuild bibIndex when they need it.
+// result tests. Records go straight into the tables, as a file load would put them; runners and
+// finish lines rebuild the indexes as loading does.
 
 #include <cstdint>
 #include <initializer_list>
 #include <utility>
 
+#include "core/document/Document.h"
 #include "core/tables/Competition.h"
 
 namespace kestrelon::test {
@@ -20,7 +22,7 @@ inline RunnerRecord& addRunner(Competition& c, int bib, int category = 1, std::u
     r.categoryId = static_cast<std::int16_t>(category);
     r.startTime = start;
     r.id = c.runners.count();
-    c.buildBibIndex();
+    Document::rebuildIndexes(c);
     return r;
 }
 
@@ -28,6 +30,7 @@ inline FinishRecord& addFinish(Competition& c, int bib, std::uint32_t time) {
     FinishRecord& f = *c.finish.append();
     f.bib = static_cast<std::uint16_t>(bib);
     f.time = time;
+    Document::rebuildIndexes(c);
     return f;
 }
 

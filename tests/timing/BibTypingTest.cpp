@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "timing/BibTyping.h"
+#include "core/document/Document.h"
 #include "timing/FinishList.h"
 #include "support/FinishFixtures.h"
 #include "support/ScriptedOperator.h"
@@ -14,13 +15,13 @@ using namespace kestrelon::test;
 namespace {
 
 // Keys: digits, 'b' Backspace, 'e' Esc, '\n' Enter.
-std::optional<BibEntered> press(BibTyping& typing, Competition& c, Operator& op, std::string_view keys) {
+std::optional<BibEntered> press(BibTyping& typing, Document& document, Operator& op, std::string_view keys) {
     std::optional<BibEntered> entered;
     for (char key : keys) {
-        if (key >= '0' && key <= '9') typing.digit(c, key - '0', op);
+        if (key >= '0' && key <= '9') typing.digit(document.competition(), key - '0', op);
         if (key == 'b') typing.backspace();
-        if (key == 'e') typing.escape(c);
-        if (key == '\n') entered = typing.enter(c, op);
+        if (key == 'e') typing.escape();
+        if (key == '\n') entered = typing.enter(document, op);
     }
     return entered;
 }
@@ -57,7 +58,8 @@ const Case kCases[] = {
 TEST(BibTyping, KeySequences) {
     for (const Case& k : kCases) {
         SCOPED_TRACE(k.what);
-        Competition c;
+        Document document;
+        Competition& c = document.competition();
         ScriptedOperator op;
         if (k.message) op.expectMessage(k.message);
         c.settings.relay = k.relay;
@@ -66,7 +68,7 @@ TEST(BibTyping, KeySequences) {
         if (k.atCursor >= 0) addFinish(c, k.atCursor, hms(10, 5, 0));
         finishCursor(c) = static_cast<int>(k.above.size());
         BibTyping typing;
-        press(typing, c, op, k.keys);
+        press(typing, document, op, k.keys);
         EXPECT_FALSE(typing.typing());
         const FinishRecord* entry = c.finish.at(static_cast<int>(k.above.size()));
         EXPECT_EQ(entry ? entry->bib : 0, k.stored);
@@ -74,14 +76,15 @@ TEST(BibTyping, KeySequences) {
 }
 
 TEST(BibTyping, EnterStoresCountsLapsAndMovesDown) {
-    Competition c;
+    Document document;
+    Competition& c = document.competition();
     ScriptedOperator op;
     addRunner(c, 7);
     addFinish(c, 7, hms(10, 0, 0));
     addFinish(c, 0, hms(10, 1, 0));
     finishCursor(c) = 1;
     BibTyping typing;
-    const std::optional<BibEntered> entered = press(typing, c, op, "7\n");
+    const std::optional<BibEntered> entered = press(typing, document, op, "7\n");
     ASSERT_TRUE(entered);
     EXPECT_EQ(entered->row, 1);
     EXPECT_EQ(entered->bib, 7);
@@ -92,16 +95,17 @@ TEST(BibTyping, EnterStoresCountsLapsAndMovesDown) {
 }
 
 TEST(BibTyping, NumberTypedPastTheEndIsAppendedAndTheNextStampFillsIt) {
-    Competition c;
+    Document document;
+    Competition& c = document.competition();
     ScriptedOperator op;
     addFinish(c, 3, hms(10, 0, 0));
     finishCursor(c) = 1;
     BibTyping typing;
-    EXPECT_TRUE(press(typing, c, op, "44\n"));
+    EXPECT_TRUE(press(typing, document, op, "44\n"));
     ASSERT_EQ(c.finish.count(), 2);
     EXPECT_EQ(c.finish[1].bib, 44);
     EXPECT_EQ(c.finish[1].time, 0u);
-    EXPECT_EQ(stampCrossing(c, hms(10, 2, 0), false, op), 1);
+    EXPECT_EQ(stampCrossing(document, hms(10, 2, 0), false, op), 1);
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ namespace {
 TEST(FinishAutosave, OffDoesNothing) {
     Document doc;
     ScriptedOperator op;
-    stampCrossing(doc.competition(), hms(10, 0, 0), false, op);
+    stampCrossing(doc, hms(10, 0, 0), false, op);
     EXPECT_TRUE(autosaveFinish(doc, op));
     EXPECT_TRUE(doc.modified());
 }
@@ -27,7 +27,7 @@ TEST(FinishAutosave, WithoutAFileNameAsksForOne) {
     Document doc;
     ScriptedOperator op;
     doc.competition().settings.finishAutosave = 1;
-    stampCrossing(doc.competition(), hms(10, 0, 0), false, op);
+    stampCrossing(doc, hms(10, 0, 0), false, op);
     op.expectMessage("Сначала сохраните рабочий файл под каким-либо именем!");
     EXPECT_FALSE(autosaveFinish(doc, op));
     EXPECT_EQ(op.shown().back().caption, "Нет имени файла");
@@ -55,7 +55,7 @@ protected:
 };
 
 TEST_F(SavedDocument, EachStampIsSaved) {
-    stampCrossing(doc.competition(), hms(10, 0, 0), false, op);
+    stampCrossing(doc, hms(10, 0, 0), false, op);
     EXPECT_TRUE(autosaveFinish(doc, op));
     // The stamp is durable in the journal at once; the full save runs on a worker thread.
     EXPECT_TRUE(doc.journal().holdsEverything());
@@ -74,12 +74,20 @@ TEST_F(SavedDocument, EachStampGoesThroughALinkToItsTarget) {
     std::filesystem::create_directory(m_folder / "desk");
     const std::filesystem::path link = m_folder / "desk" / "link.wdb";
     std::filesystem::create_symlink("../race.wdb", link);
-    Document desk;
-    ASSERT_TRUE(desk.open(link.string(), op));
-    desk.competition().settings.finishAutosave = 1;
-    for (int second = 0; second < 2; ++second) {
-        stampCrossing(desk.competition(), hms(10, 0, second), false, op);
-        EXPECT_TRUE(autosaveFinish(desk, op));
+    {
+        Document desk;
+        ASSERT_TRUE(desk.open(link.string(), op));
+        desk.competition().settings.finishAutosave = 1;
+        for (int second = 0; second < 2; ++second) {
+            stampCrossing(desk, hms(10, 0, second), false, op);
+            EXPECT_TRUE(autosaveFinish(desk, op));
+        }
+        // The journal lies beside the shared file, where any copy opening it finds it.
+        EXPECT_TRUE(std::filesystem::exists(m_folder / "race.wdb.journal"));
+        EXPECT_FALSE(std::filesystem::exists(m_folder / "desk" / "link.wdb.journal"));
+        // Background saves are spaced out; the last stamps may be in the journal only until a
+        // save through the link writes the shared file.
+        EXPECT_TRUE(desk.save(op));
     }
     EXPECT_TRUE(std::filesystem::is_symlink(link));
     Document shared;
@@ -89,7 +97,7 @@ TEST_F(SavedDocument, EachStampGoesThroughALinkToItsTarget) {
 
 TEST_F(SavedDocument, AFailedSaveKeepsTheEntryAndTheModifiedMark) {
     std::filesystem::remove_all(m_folder);  // nothing can be written there any more
-    stampCrossing(doc.competition(), hms(10, 0, 0), false, op);
+    stampCrossing(doc, hms(10, 0, 0), false, op);
     op.allowAnyMessages();
     EXPECT_FALSE(autosaveFinish(doc, op));
     EXPECT_FALSE(op.shown().empty());

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "timing/FinishCleanup.h"
+#include "core/document/Document.h"
 #include "support/FinishFixtures.h"
 #include "support/ScriptedOperator.h"
 
@@ -15,9 +16,10 @@ struct Crossing {
 };
 
 std::vector<int> bibsAfterQuickRepeats(std::initializer_list<Crossing> crossings) {
-    Competition c;
+    Document document;
+    Competition& c = document.competition();
     for (const Crossing& x : crossings) addFinish(c, x.bib, x.time);
-    removeQuickRepeats(c);
+    removeQuickRepeats(document);
     std::vector<int> bibs;
     for (const FinishRecord& f : c.finish) bibs.push_back(f.bib);
     return bibs;
@@ -36,39 +38,42 @@ TEST(RemoveQuickRepeats, SameNumberWithin20Seconds) {
 }
 
 TEST(RemoveQuickRepeats, CommandAsksFirst) {
-    Competition c;
+    Document document;
+    Competition& c = document.competition();
     ScriptedOperator op;
     addFinish(c, 7, hms(10, 0, 0));
     addFinish(c, 7, hms(10, 0, 15));
     op.answerNo();
-    removeQuickRepeatsCommand(c, op);
+    removeQuickRepeatsCommand(document, op);
     EXPECT_EQ(c.finish[1].bib, 7);
     op.answerYes();
-    removeQuickRepeatsCommand(c, op);
+    removeQuickRepeatsCommand(document, op);
     EXPECT_EQ(c.finish[1].bib, 0);
     EXPECT_EQ(c.finish[1].time, hms(10, 0, 15));
     EXPECT_NE(op.questions().back().find("быстрее 20 секунд"), std::string::npos);
 }
 
 TEST(SortFinishList, ByWholeTimeFieldThenNumber) {
-    Competition c;
+    Document document;
+    Competition& c = document.competition();
     addFinish(c, 5, hms(10, 0, 0) | 0x01000000u);  // channel 1 sorts after every channel-0 time
     addFinish(c, 9, hms(10, 0, 0));
     addFinish(c, 3, hms(10, 0, 0));
     addFinish(c, 1, hms(11, 0, 0));
-    sortFinishList(c);
+    sortFinishList(document);
     const int bibs[] = {3, 9, 1, 5};
     for (int i = 0; i < 4; ++i) EXPECT_EQ(c.finish[i].bib, bibs[i]);
 }
 
 TEST(RemoveRepeatedLines, DropsEntriesEqualToTheNextOne) {
-    Competition c;
+    Document document;
+    Competition& c = document.competition();
     addFinish(c, 5, hms(10, 0, 0));
     addFinish(c, 5, hms(10, 0, 0));
     addFinish(c, 5, hms(10, 0, 0));
     addFinish(c, 6, hms(10, 0, 0));
     addFinish(c, 6, hms(10, 0, 0) | 0x01000000u);  // other channel: not equal
-    EXPECT_EQ(removeRepeatedLines(c), 2);
+    EXPECT_EQ(removeRepeatedLines(document), 2);
     ASSERT_EQ(c.finish.count(), 3);
     EXPECT_EQ(c.finish[0].bib, 5);
     EXPECT_EQ(c.finish[1].bib, 6);
@@ -76,14 +81,15 @@ TEST(RemoveRepeatedLines, DropsEntriesEqualToTheNextOne) {
 }
 
 TEST(PrepareFinish, ClearsWhatIsTickedIntoTheBins) {
-    Competition c;
+    Document document;
+    Competition& c = document.competition();
     addRunner(c, 1).status = StatusDidNotFinish;
     addFinish(c, 1, hms(10, 0, 0));
     addFinish(c, 2, hms(10, 1, 0));
     addReadout(c, 77, {});
     c.view.mode = 0;
     c.view.currentRow[4] = 1;
-    prepareFinish(c, {true, true, false});
+    prepareFinish(document, {true, true, false});
     EXPECT_EQ(c.finish.count(), 0);
     EXPECT_EQ(c.finishBin.count(), 2);
     EXPECT_EQ(c.undoDelete(TableKind::Finish), 0);  // undo brings the last one back
@@ -95,7 +101,7 @@ TEST(PrepareFinish, ClearsWhatIsTickedIntoTheBins) {
     EXPECT_TRUE(c.modified);
 
     c.runners[0].status = StatusDidNotFinish;
-    prepareFinish(c, {false, false, true});
+    prepareFinish(document, {false, false, true});
     EXPECT_EQ(c.finish.count(), 1);
     EXPECT_EQ(c.runners[0].status, StatusDidNotFinish);
     EXPECT_EQ(c.readouts.count(), 0);
@@ -103,11 +109,12 @@ TEST(PrepareFinish, ClearsWhatIsTickedIntoTheBins) {
 }
 
 TEST(PrepareFinish, AFullBinGivesUpItsOldestRecords) {
-    Competition c;
+    Document document;
+    Competition& c = document.competition();
     for (int i = 0; i < FinishTable::kCapacity; ++i) c.finishBin.append()->bib = 1;
     addFinish(c, 2, hms(10, 0, 0));
     addFinish(c, 3, hms(10, 0, 0));
-    prepareFinish(c, {true, false, false});
+    prepareFinish(document, {true, false, false});
     EXPECT_EQ(c.finishBin.count(), FinishTable::kCapacity);
     EXPECT_EQ(c.finishBin[FinishTable::kCapacity - 2].bib, 2);
     EXPECT_EQ(c.finishBin[FinishTable::kCapacity - 1].bib, 3);

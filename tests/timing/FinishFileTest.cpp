@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "timing/FinishFile.h"
+#include "core/document/Document.h"
 #include "timing/FinishList.h"
 #include "support/FinishFixtures.h"
 #include "support/ScriptedOperator.h"
@@ -31,7 +32,8 @@ protected:
                         ("kestrelon-fin-" + std::to_string(::getpid()) + "-" +
                          ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt"))
                            .string();
-    Competition c;
+    Document document;
+    Competition& c = document.competition();
     ScriptedOperator op;
 };
 
@@ -85,7 +87,7 @@ TEST_F(FinishFileTest, ShortLinesNeverTouchStatuses) {
     addRunner(c, 8).status = StatusWrongPunch;
     addRunner(c, 201);
     writeFile("   7 10:00:00,00\r\n   8 10:01:00,00\r\n201 11:00:01 7\r\n");
-    EXPECT_EQ(importFinishFile(c, path, {true, true}, op), 3);
+    EXPECT_EQ(importFinishFile(document, path, {true, true}, op), 3);
     EXPECT_EQ(c.runnerByBib(7)->status, StatusDidNotFinish);
     EXPECT_EQ(c.runnerByBib(8)->status, StatusWrongPunch);
     EXPECT_EQ(c.runnerByBib(201)->status, StatusOk);
@@ -94,9 +96,10 @@ TEST_F(FinishFileTest, ShortLinesNeverTouchStatuses) {
 TEST_F(FinishFileTest, StatusesAreReadOnlyWhenAskedAndOnlyValidOnes) {
     writeFile("   7 10:00:00,00 7\r\n   8 10:01:00,00 -1\r\n   9 10:02:00,00 3\r\n  10 10:03:00,00 8\n");
     for (const bool readStatuses : {false, true}) {
-        Competition comp;
+        Document document;
+        Competition& comp = document.competition();
         for (int bib : {7, 8, 9}) addRunner(comp, bib).status = StatusWrongPunch;
-        EXPECT_EQ(importFinishFile(comp, path, {readStatuses, true}, op), 4);
+        EXPECT_EQ(importFinishFile(document, path, {readStatuses, true}, op), 4);
         EXPECT_EQ(comp.runnerByBib(7)->status, readStatuses ? StatusDidNotFinish : StatusWrongPunch);
         EXPECT_EQ(comp.runnerByBib(8)->status, StatusWrongPunch);  // -1: no runner where it was written
         EXPECT_EQ(comp.runnerByBib(9)->status, readStatuses ? 3 : StatusWrongPunch);
@@ -108,9 +111,10 @@ TEST_F(FinishFileTest, ImportAppendsSortsAndDropsRepeatedLines) {
     writeFile("   5 10:00:00,00\r\n   3 10:00:00,00\r\n   5 10:00:00,00\r\n   2 09:00:00,00\r\n"
               "   3 10:00:00,00\r\n");
     for (const bool removeRepeats : {false, true}) {
-        Competition comp;
+        Document document;
+        Competition& comp = document.competition();
         addFinish(comp, 1, hms(10, 30, 0));
-        EXPECT_EQ(importFinishFile(comp, path, {false, removeRepeats}, op), 5);
+        EXPECT_EQ(importFinishFile(document, path, {false, removeRepeats}, op), 5);
         std::vector<int> bibs;
         for (const FinishRecord& f : comp.finish) bibs.push_back(f.bib);
         EXPECT_EQ(bibs, removeRepeats ? (std::vector<int>{2, 3, 5, 1}) : (std::vector<int>{2, 3, 3, 5, 5, 1}));
@@ -128,10 +132,12 @@ TEST_F(FinishFileTest, ExportImportRoundTrip) {
     for (int i = 0; i < 5; ++i) addFinish(c, bibs[i], times[i]);
     ASSERT_TRUE(writeFinishFile(c, path, op));
 
-    Competition back;
+    Document backDocument;
+
+    Competition& back = backDocument.competition();
     addRunner(back, 7);
     addRunner(back, 15000);
-    ASSERT_EQ(importFinishFile(back, path, {true, true}, op), 5);
+    ASSERT_EQ(importFinishFile(backDocument, path, {true, true}, op), 5);
     ASSERT_EQ(back.finish.count(), 5);
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(back.finish[i].bib, bibs[i]) << i;
@@ -144,13 +150,13 @@ TEST_F(FinishFileTest, ExportImportRoundTrip) {
 TEST_F(FinishFileTest, LongLinesAreCutAndAFullListStopsTheImport) {
     writeFile("   4 10:00:00,00 " + std::string(200, '1') + "\r\n   5 10:01:00,00\r\n");
     addRunner(c, 4);
-    EXPECT_EQ(importFinishFile(c, path, {true, true}, op), 2);
+    EXPECT_EQ(importFinishFile(document, path, {true, true}, op), 2);
     EXPECT_EQ(c.finish.count(), 2);  // the rest of the long line made no entry of its own
     EXPECT_EQ(c.runnerByBib(4)->status, StatusOk);
 
     while (c.finish.count() < FinishTable::kCapacity - 1) addFinish(c, 0, hms(8, 0, 0));
     op.expectMessage("Финиш заполнен");
-    EXPECT_EQ(importFinishFile(c, path, {true, true}, op), 1);
+    EXPECT_EQ(importFinishFile(document, path, {true, true}, op), 1);
     EXPECT_EQ(c.finish.count(), FinishTable::kCapacity);
 }
 
@@ -161,12 +167,14 @@ TEST_F(FinishFileTest, CommandsAskTheirQuestions) {
     exportFinishCommand(c, op);
     EXPECT_EQ(readFile(), "   3 10:00:00,00 -1\r\n");
 
-    Competition comp;
+    Document document;
+
+    Competition& comp = document.competition();
     op.answerYes();           // "Читать финиш?"
     op.answerText(path);      // open dialog
     op.answerNo();            // statuses
     op.answerYes();           // repeated lines (only one line read: nothing to drop)
-    importFinishCommand(comp, op);
+    importFinishCommand(document, op);
     EXPECT_EQ(comp.finish.count(), 1);
     EXPECT_EQ(op.questions(), (std::vector<std::string>{"Сохранить финиш?", "Читать финиш?",
                                                          "Считывать информацию о снятых?",
@@ -176,7 +184,7 @@ TEST_F(FinishFileTest, CommandsAskTheirQuestions) {
     op.answerText("/nonexistent-kestrelon-dir/fin.txt");
     op.answerYes();
     op.expectMessage("Не могу читать файл!");
-    importFinishCommand(comp, op);
+    importFinishCommand(document, op);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "CardImage.h"
+#include "core/document/Document.h"
 #include "StationModel.h"
 #include "core/tables/Competition.h"
 #include "core/text/Cp1251.h"
@@ -84,11 +85,12 @@ TEST(IdCard, OtherFamiliesAreReadAsCardsEvenInIdMode) {
 TEST(IdCard, RegistersTheRunnerWithClubAndYear) {
     CardEvent::Kind kind;
     const IdCardData data = readIdCardFromStation(idCard(), kind);
-    Competition competition;
+    Document document;
+    Competition& competition = document.competition();
     test::ScriptedOperator op;
     op.expectMessage("Eng_Name: Ivanov Ivan\nRus_Name: Иванов");
     op.answerText("123");
-    RunnerRecord* runner = registerIdCardRunner(competition, data, op);
+    RunnerRecord* runner = registerIdCardRunner(document, data, op);
     ASSERT_TRUE(runner);
     EXPECT_EQ(cp1251ToUtf8(fieldText(runner->name)), "Иванов Иван Иванович-Дли");  // 24 characters
     EXPECT_EQ(runner->bib, 123);
@@ -101,16 +103,17 @@ TEST(IdCard, RegistersTheRunnerWithClubAndYear) {
     // A second card of the same club finds the club; a cancelled number registers nobody.
     op.expectMessage("Eng_Name");
     op.answerText("124");
-    ASSERT_TRUE(registerIdCardRunner(competition, data, op));
+    ASSERT_TRUE(registerIdCardRunner(document, data, op));
     EXPECT_EQ(competition.clubs.count(), 1);
     op.expectMessage("Eng_Name");
     op.answerCancel();
-    EXPECT_FALSE(registerIdCardRunner(competition, data, op));
+    EXPECT_FALSE(registerIdCardRunner(document, data, op));
     EXPECT_EQ(competition.runners.count(), 2);
 }
 
 TEST(ReadoutStore, ACardReadAgainReplacesItsReadout) {
-    Competition competition;
+    Document document;
+    Competition& competition = document.competition();
     test::ScriptedOperator op;
     ReadoutRecord first{};
     first.cardNumber = 7050892;
@@ -119,9 +122,9 @@ TEST(ReadoutStore, ACardReadAgainReplacesItsReadout) {
     other.cardNumber = 2005331;
     ReadoutRecord again = first;
     again.punchCount = 5;
-    EXPECT_EQ(storeReadout(competition, first, op), 0);
-    EXPECT_EQ(storeReadout(competition, other, op), 1);
-    EXPECT_EQ(storeReadout(competition, again, op), 0);
+    EXPECT_EQ(storeReadout(document, first, op), 0);
+    EXPECT_EQ(storeReadout(document, other, op), 1);
+    EXPECT_EQ(storeReadout(document, again, op), 0);
     EXPECT_EQ(competition.readouts.count(), 2);
     EXPECT_EQ(competition.readouts[0].punchCount, 5);
     EXPECT_TRUE(competition.modified);

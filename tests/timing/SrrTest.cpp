@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "StationModel.h"
+#include "core/document/Document.h"
 #include "core/tables/Competition.h"
 #include "core/text/TimeText.h"
 #include "support/ModelLink.h"
@@ -147,18 +148,19 @@ TEST(SrrReport, TheTestTakesOnlyTheAnswerAndLeavesAPunchBehindIt) {
 }
 
 TEST(SrrFinish, AppendsAnEntryWithTheRunnersNumberOrNone) {
-    Competition competition;
+    Document document;
+    Competition& competition = document.competition();
     test::ScriptedOperator op;
     RunnerRecord* runner = competition.addRunner(op);
     runner->bib = 57;
     runner->cardNumber = 8110297;
-    competition.buildBibIndex();
+    Document::rebuildIndexes(competition);
     const SrrPunch known = decodeSrrRecord(std::span<const std::uint8_t, kSrrRecordSize>(
         punchFrame(0x0105, 8110297, "12:34:56,50", true).data(), kSrrRecordSize));
     const SrrPunch unknown = decodeSrrRecord(std::span<const std::uint8_t, kSrrRecordSize>(
         punchFrame(0x0105, 7000001, "12:35:00,00").data(), kSrrRecordSize));
-    EXPECT_EQ(appendSrrFinish(competition, known, op), 0);
-    EXPECT_EQ(appendSrrFinish(competition, unknown, op), 1);
+    EXPECT_EQ(appendSrrFinish(document, known, op), 0);
+    EXPECT_EQ(appendSrrFinish(document, unknown, op), 1);
     const FinishRecord& first = competition.finish[0];
     EXPECT_EQ(first.bib, 57);
     EXPECT_EQ(first.time & kTimeMask, textToTime("12:34:56,50"));

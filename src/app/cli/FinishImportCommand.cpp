@@ -10,8 +10,7 @@
 
 #include "app/cli/CliCommand.h"
 #include "app/cli/StderrOperator.h"
-#include "core/tables/Competition.h"
-#include "core/file/DatabaseFile.h"
+#include "core/document/Document.h"
 #include "timing/FinishFile.h"
 
 namespace kestrelon::cli {
@@ -47,12 +46,12 @@ int runFinishImport(const std::vector<std::string>& args) {
     }
     const std::string& path = parsed->files[0];
     StderrOperator op;
-    auto competition = std::make_unique<Competition>();
-    if (!loadCompetition(path, *competition, op)) return 1;
-    const std::optional<int> lines = importFinishFile(*competition, parsed->files[1], parsed->options, op);
+    auto document = std::make_unique<Document>();
+    if (!document->open(path, op)) return 1;
+    const std::optional<int> lines = importFinishFile(*document, parsed->files[1], parsed->options, op);
     if (!lines) return 1;
-    if (!saveCompetition(path, *competition, op)) return 1;
-    std::printf("{\"linesRead\":%d,\"finishEntries\":%d}\n", *lines, competition->finish.count());
+    if (!document->save(op)) return 1;
+    std::printf("{\"linesRead\":%d,\"finishEntries\":%d}\n", *lines, document->competition().finish.count());
     return 0;
 }
 

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/document/Document.h"
 #include "app/cli/CliCommand.h"
 #include "app/cli/Json.h"
 #include "app/cli/RankOutput.h"
@@ -197,7 +198,7 @@ int runRank(const std::vector<std::string>& args) {
         table = readPointsTable(*parsed->pointsFile, op);
         if (!table) return 1;
     }
-    c.buildBibIndex();
+    Document::rebuildIndexes(c);
     const std::vector<ResultSection> sections = rankSections(c, BonusLegs{}, options, op, table ? &*table : nullptr);
     for (const ResultSection& section : sections) {
         for (const SectionRunner& runner : section.runners) std::printf("%s\n", jsonLine(c, section, runner).c_str());

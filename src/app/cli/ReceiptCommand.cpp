@@ -12,6 +12,7 @@
 
 #include <QGuiApplication>
 
+#include "core/document/Document.h"
 #include "app/cli/CliArgs.h"
 #include "app/cli/CliCommand.h"
 #include "app/cli/ExchangeCli.h"
@@ -129,7 +130,7 @@ int runReceipt(const std::vector<std::string>& args) {
     StderrOperator op;
     auto competition = std::make_unique<Competition>();
     if (!loadCompetition(parsed->path, *competition, op)) return 1;
-    competition->buildBibIndex();
+    Document::rebuildIndexes(*competition);
     if (parsed->language) {
         LanguageTable::current().apply(*parsed->language);
     } else {

@@ -19,8 +19,9 @@
 #include "core/file/DatabaseFile.h"
 #include "core/text/FixedText.h"
 #include "core/text/Language.h"
+#include "core/text/LanguageRows.h"
 #include "core/text/TimeText.h"
-#include "evaluation/BonusLegs.h"
+#include "core/settings/BonusLegs.h"
 #include "evaluation/ListRows.h"
 #include "evaluation/LivePlace.h"
 #include "evaluation/ResultRefresh.h"
@@ -31,9 +32,9 @@ namespace {
 // The status words of the finish view: "СОШЁЛ", "Н.СТАРТ", "СНЯТ"; "<start" as there.
 std::string jsonResultText(const RunnerRecord& r, int precision) {
     if (r.status == StatusOk) return finishedBeforeStart(r) ? beforeStartText() : timeToText(r.result, precision);
-    if (r.status == StatusDidNotFinish) return lang(580);
-    if (r.status == StatusDidNotStart) return lang(579);
-    return lang(578);
+    if (r.status == StatusDidNotFinish) return lang(row::kDidNotFinish);
+    if (r.status == StatusDidNotStart) return lang(row::kDidNotStart);
+    return lang(row::kDisqualified);
 }
 
 class CategoryNames {
@@ -104,7 +105,6 @@ int runResults(const std::vector<std::string>& args) {
     auto competition = std::make_unique<Competition>();
     if (!loadCompetition(parsed->path, *competition, op)) return 1;
     Competition& c = *competition;
-    c.buildBibIndex();
     refreshResults(c, parsed->legs);
     const std::vector<int> places = livePlaces(c);
     const CategoryNames categories(c);

@@ -9,7 +9,7 @@
 #include "app/cli/DataServerCli.h"
 #include "app/cli/StderrOperator.h"
 #include "core/document/Document.h"
-#include "evaluation/BonusLegs.h"
+#include "core/settings/BonusLegs.h"
 #include "evaluation/ResultRefresh.h"
 #include "platform/DataServer.h"
 

@@ -68,9 +68,9 @@ int runStamp(const std::vector<std::string>& args) {
     }
     for (long i = 0; i < parsed->count; ++i) {
         const auto time = static_cast<std::uint32_t>(parsed->from + i);
-        const int row = stampCrossing(c, time, false, op);
+        // Stamping commits the new entry, which the journal makes durable before it returns.
+        const int row = stampCrossing(document, time, false, op);
         if (row < 0) return 1;
-        document.commit(Change().touchRecord(TableKind::Finish, row));
         if (!document.journal().holdsEverything()) return 1;  // not taken: said on stderr
         std::printf("{\"row\":%d,\"time\":%u}\n", row, c.finish[row].time);
         std::fflush(stdout);

@@ -25,6 +25,7 @@ Change& Change::touch(TableKind table) {
 }
 
 Change& Change::touchRecord(TableKind table, int slot) {
+    if (slot < 0) return touch(table);  // a record not found in its table: say the whole table
     m_parts |= bit(partOf(table));
     const RecordRef ref{table, slot};
     if (std::find(m_records.begin(), m_records.end(), ref) == m_records.end()) m_records.push_back(ref);

@@ -35,7 +35,7 @@ public:
 
     // The whole table (or the control-point list) may have changed.
     Change& touch(TableKind table);
-    // One record of a table changed, was created, or was emptied.
+    // One record of a table changed, was created, or was emptied (slot -1: the whole table).
     Change& touchRecord(TableKind table, int slot);
     Change& touchSettings();
     Change& touchView();

@@ -35,6 +35,16 @@ void Document::rebuildDerived(const Change& change) {
         c.recomputeCounters();
 }
 
+void Document::rebuildIndexes(Competition& c) {
+    c.buildBibIndex();
+    c.countFinishPasses();
+}
+
+void Document::rebuildAllDerived(Competition& c) {
+    rebuildIndexes(c);
+    c.recomputeCounters();
+}
+
 void Document::addObserver(DocumentObserver* observer) {
     if (std::find(m_observers.begin(), m_observers.end(), observer) == m_observers.end())
         m_observers.push_back(observer);
@@ -47,6 +57,11 @@ void Document::removeObserver(DocumentObserver* observer) {
 void Document::notifyReplaced() {
     const auto observers = m_observers;
     for (DocumentObserver* observer : observers) observer->replaced();
+}
+
+void Document::notifySaved() {
+    const auto observers = m_observers;
+    for (DocumentObserver* observer : observers) observer->saved();
 }
 
 void Document::newCompetition() {
@@ -70,6 +85,8 @@ bool Document::open(const std::string& path, Operator& op) {
         return false;
     }
     m_competition->swapContents(*loaded);
+    // The counters stored in the file may be stale; the lists show them recounted.
+    m_competition->recomputeCounters();
     m_path = path;
     m_journal.attach(path);
     notifyReplaced();
@@ -80,6 +97,7 @@ bool Document::save(Operator& op) {
     if (m_path.empty()) return false;
     if (!m_journal.save(m_path, *m_competition, op)) return false;
     m_competition->modified = false;
+    notifySaved();
     return true;
 }
 
@@ -88,7 +106,9 @@ bool Document::saveInBackground(Operator& op) {
 }
 
 void Document::finishBackgroundSave(Operator& op) {
-    if (m_journal.finishBackgroundSave(*m_competition, op)) m_competition->modified = false;
+    if (!m_journal.finishBackgroundSave(*m_competition, op)) return;
+    m_competition->modified = false;
+    notifySaved();
 }
 
 void Document::commitUncommittedFinish() {
@@ -100,6 +120,7 @@ bool Document::saveAs(const std::string& path, Operator& op) {
     if (!m_journal.save(path, *m_competition, op)) return false;
     m_path = path;
     m_competition->modified = false;
+    notifySaved();
     return true;
 }
 

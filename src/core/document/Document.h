@@ -24,6 +24,9 @@ public:
     // The document itself goes away, before observers that may outlive it (the window's parts
     // are deleted after the window's document): it must not be used any more.
     virtual void documentGone() {}
+    // The competition was written to its file (Save, Save As, the finish autosave); the
+    // modified mark is cleared.
+    virtual void saved() {}
 };
 
 class Document {
@@ -38,13 +41,18 @@ public:
     // UTF-8 path of the file, empty for a new competition that was never saved.
     const std::string& path() const { return m_path; }
     bool modified() const { return m_competition->modified; }
-    void setModified(bool modified) { m_competition->modified = modified; }
 
     // The one way to change the competition: make the change, then commit what it touched.
     // Rebuilds the start-number index, the finish passes and the counters where the change
     // touched what they depend on, marks the document modified (not for the view state alone),
     // and tells every observer, in the order they were added.
     void commit(const Change& change);
+    // The start-number index and the finish passes of a competition built outside any
+    // document: a file just read, the sample, a test's hand-made tables. Not a way to change
+    // the open competition: that is commit.
+    static void rebuildIndexes(Competition& competition);
+    // The indexes and the counters, for tables rebuilt outside the document (a journal replay).
+    static void rebuildAllDerived(Competition& competition);
 
     // The change journal beside the file: every commit is on disk in it before commit returns.
     DocumentJournal& journal() { return m_journal; }
@@ -74,6 +82,7 @@ public:
 private:
     void rebuildDerived(const Change& change);
     void notifyReplaced();
+    void notifySaved();
 
     std::unique_ptr<Competition> m_competition;
     std::vector<DocumentObserver*> m_observers;

@@ -7,6 +7,7 @@
 #include "core/text/Cp1251.h"
 #include "core/document/Document.h"
 #include "core/text/Language.h"
+#include "core/text/LanguageRows.h"
 #include "core/text/MenuText.h"
 #include "core/services/Operator.h"
 #include "core/settings/UserSettings.h"
@@ -137,7 +138,9 @@ bool DocumentFiles::openFile(const std::string& path) {
     MessageWatch watch(m_operator);
     ++m_replacements;
     if (!m_document.open(normal, watch)) {
-        if (!watch.shown()) m_operator.message(lang(567) + "\n" + utf8ToCp1251(normal), lang(474));
+        if (!watch.shown()) {
+            m_operator.message(lang(row::kCannotRead) + "\n" + utf8ToCp1251(normal), lang(row::kAttention));
+        }
         return false;
     }
     remember(normal);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/document/Document.h"
 #include "core/tables/Competition.h"
 #include "core/text/Cp1251.h"
 #include "core/text/FixedText.h"
@@ -231,8 +232,7 @@ private:
             }
         }
         if (outside.size() > 1) setStatus(m_c.runners[outside[1]], StatusDidNotFinish);
-        m_c.buildBibIndex();
-        m_c.countFinishPasses();
+        Document::rebuildIndexes(m_c);
         return true;
     }
 

@@ -24,23 +24,6 @@ std::string folderOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// A link is followed to the file it names (through further links, relative ones from the
-// link's folder), so that saving replaces that file and the link stays; a link to a missing
-// file leads to where that file is created.
-std::string followLinks(std::string path) {
-    constexpr int kMaxLinks = 40;  // as the system allows in one path
-    for (int links = 0; links < kMaxLinks; ++links) {
-        struct stat st {};
-        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-        char target[4096];
-        const ssize_t length = ::readlink(path.c_str(), target, sizeof target);
-        if (length <= 0 || static_cast<std::size_t>(length) >= sizeof target) return path;
-        const std::string named(target, static_cast<std::size_t>(length));
-        path = named.front() == '/' ? named : folderOf(path) + "/" + named;
-    }
-    return path;
-}
-
 // Opens a new file next to path with a name no other writer uses; -1 when that fails.
 int createTemporary(const std::string& path, std::string& tempPath) {
     static std::atomic<unsigned> counter{0};
@@ -61,6 +44,21 @@ void syncFolder(const std::string& path) {
     ::close(dir);
 }
 }  // namespace
+
+std::string followLinks(std::string path) {
+    constexpr int kMaxLinks = 40;  // as the system allows in one path
+    for (int links = 0; links < kMaxLinks; ++links) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+        char target[4096];
+        const ssize_t length = ::readlink(path.c_str(), target, sizeof target);
+        if (length <= 0 || static_cast<std::size_t>(length) >= sizeof target) return path;
+        const std::string named(target, static_cast<std::size_t>(length));
+        path = named.front() == '/' ? named : folderOf(path) + "/" + named;
+    }
+    return path;
+}
+
 
 std::string temporaryNameFor(const std::string& path, unsigned counter) {
     return path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter);

@@ -14,6 +14,11 @@ namespace kestrelon {
 
 // "path.tmp-PID-N": the temporary name of a file being replaced by process PID.
 std::string temporaryNameFor(const std::string& path, unsigned counter);
+
+// A link is followed to the file it names (through further links, relative ones from the
+// link's folder), so that saving replaces that file and the link stays, and the journal lies
+// beside that file; a link to a missing file leads to where that file is created.
+std::string followLinks(std::string path);
 // Removes temporary files of path left by processes that are gone (killed during a save).
 void removeAbandonedTemporaries(const std::string& path);
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/document/Document.h"
 #include "core/file/AtomicFile.h"
 #include "core/file/ByteStream.h"
 #include "core/file/JournalRecovery.h"
@@ -58,8 +59,7 @@ WdbReadResult readFile(const std::string& path, Competition& competition, Operat
 }  // namespace
 
 void applyAfterLoadRules(Competition& c) {
-    c.buildBibIndex();
-    c.countFinishPasses();
+    Document::rebuildIndexes(c);
     EventSettings& s = c.settings;
     c.view = ViewState{};
     c.view.mode = s.savedViewMode < kViewModeCount ? s.savedViewMode : 0;

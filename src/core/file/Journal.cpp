@@ -1,5 +1,7 @@
 #include "core/file/Journal.h"
 
+#include "core/file/AtomicFile.h"
+
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -167,7 +169,7 @@ const char* tableName(TableKind table) {
 }
 }  // namespace
 
-std::string journalPathFor(const std::string& competitionPath) { return competitionPath + ".journal"; }
+std::string journalPathFor(const std::string& competitionPath) { return followLinks(competitionPath) + ".journal"; }
 
 void JournalChangeBuilder::addPart(JournalPartKind kind, TableKind table, int slotOrCount, bool present,
                                    const void* bytes, std::size_t n) {

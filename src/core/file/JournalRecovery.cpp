@@ -1,5 +1,7 @@
 #include "core/file/JournalRecovery.h"
 
+#include "core/document/Document.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -102,9 +104,7 @@ JournalRecovery recoverFromJournal(const std::string& path, Competition& competi
     competition.courses.pack();
     competition.finish.pack();
     competition.readouts.pack();
-    competition.buildBibIndex();
-    competition.countFinishPasses();
-    competition.recomputeCounters();
+    Document::rebuildAllDerived(competition);
     competition.modified = true;
     std::string text = journalRecoveredText(result.recovered);
     if (contents.damagedRegions > 0) text += "\n" + journalDamagedText(contents.damagedRegions);

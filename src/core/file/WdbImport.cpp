@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/document/Document.h"
 #include "core/file/ByteStream.h"
 #include "core/tables/Competition.h"
 #include "core/services/Operator.h"
@@ -147,17 +148,16 @@ bool checkImportFile(const std::string& path, Operator& op) {
     return true;
 }
 
-ImportSummary importWdbFile(const std::string& path, Competition& into,
+ImportSummary importWdbFile(const std::string& path, Document& document,
                             const ImportOptions& options, Operator& op) {
+    Competition& into = document.competition();
     auto file = std::make_unique<Competition>();
     if (!readImportFile(path, *file, op)) return {};
     ImportSummary summary = planImport(*file, options);
     if (!fits(into, summary, op)) return {};
     merge(*file, into, options);
     into.settings.importOnlyMarked = options.onlyMarked ? 1 : 0;
-    into.buildBibIndex();
-    into.countFinishPasses();
-    into.modified = true;
+    document.commit(Change::all());
     summary.imported = true;
     return summary;
 }

@@ -6,6 +6,7 @@
 namespace kestrelon {
 
 class Competition;
+class Document;
 class Operator;
 
 // The choices of the import dialog.
@@ -40,9 +41,9 @@ bool checkImportFile(const std::string& path, Operator& op);
 // the tables; otherwise the operator is told and the competition stays as it was. Club,
 // category and course identifiers of the file are shifted past the competition's own (offsets
 // taken before anything is added), imported runners get new identifiers and keep their start
-// numbers. Afterwards "Только отмеченных" is stored in the settings and the start-number indexes
-// are rebuilt.
-ImportSummary importWdbFile(const std::string& path, Competition& competition,
+// numbers. Afterwards "Только отмеченных" is stored in the settings and the whole import is
+// committed.
+ImportSummary importWdbFile(const std::string& path, Document& document,
                             const ImportOptions& options, Operator& op);
 
 }  // namespace kestrelon

@@ -1,14 +1,12 @@
 #include "core/file/WdbMessages.h"
 
 #include "core/text/Language.h"
+#include "core/text/LanguageRows.h"
 #include "core/text/LocalText.h"
 
 namespace kestrelon {
 
 namespace {
-constexpr int kTextCannotWrite = 566;
-constexpr int kTextCannotRead = 567;
-constexpr int kTextWrongVersion = 582;
 
 struct SectionName {
     const char* russian;
@@ -137,13 +135,13 @@ std::string oldReadoutConversionNotice() {
 }
 
 const std::string& cannotReadText() {
-    return lang(kTextCannotRead);
+    return lang(row::kCannotRead);
 }
 const std::string& cannotWriteText() {
-    return lang(kTextCannotWrite);
+    return lang(row::kCannotWrite);
 }
 const std::string& wrongVersionText() {
-    return lang(kTextWrongVersion);
+    return lang(row::kWrongVersion);
 }
 
 }  // namespace kestrelon

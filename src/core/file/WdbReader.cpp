@@ -1,6 +1,7 @@
 #include "core/file/WdbReader.h"
 
 #include "core/text/Language.h"
+#include "core/text/LanguageRows.h"
 #include "core/file/LegacyWdb.h"
 #include "core/services/Operator.h"
 #include "core/file/WdbReadSupport.h"
@@ -8,8 +9,6 @@
 namespace kestrelon {
 
 namespace {
-constexpr int kTextNoMemory = 321;
-
 using wdb::readCount;
 using wdb::roomIn;
 using wdb::truncated;
@@ -64,7 +63,7 @@ bool readReserved(ByteSource& in, Competition& c, Operator& op, WdbReadResult& r
     for (int i = 0; i < count; ++i) {
         ReservedRecord* record = c.reserved.append();
         if (!record) {
-            op.message(lang(kTextNoMemory));
+            op.message(lang(row::kNoMemory));
             return wdb::stop(r, WdbStatus::OutOfMemory, section);
         }
         if (!in.read(record, sizeof *record)) return truncated(r, section, count, i);

@@ -8,20 +8,11 @@
 #include "core/text/FixedText.h"
 #include "core/text/Language.h"
 #include "core/services/Operator.h"
+#include "core/text/LanguageRows.h"
 
 namespace kestrelon {
 
 namespace {
-// Language rows used here.
-constexpr int kTextNoMemory = 321;
-constexpr int kTextCategoryWord = 117;   // "Группа"
-constexpr int kTextClubUsed = 344;
-constexpr int kTextError = 361;
-constexpr int kTextCategoryUsed = 362;
-constexpr int kTextCourseUsed = 363;
-constexpr int kTextDeleteFinishLine = 364;
-constexpr int kTextAttention = 474;
-
 template <class Table>
 int maxId(const Table& table, const Table& bin, int limit) {
     int best = 0;
@@ -54,6 +45,22 @@ int restoreFromBin(Table& table, Table& bin) {
     const int slot = table.findFree();
     table.put(slot, bin.removeLast());
     return slot;
+}
+
+// The one dispatch from a table kind to its slot table: f(table, bin) for the six tables;
+// the control-point list is no slot table and answers forControlPoints.
+template <class C, class F, class R>
+R visitTable(C& c, TableKind table, F f, R forControlPoints) {
+    switch (table) {
+        case TableKind::Runners: return f(c.runners, c.runnerBin);
+        case TableKind::Clubs: return f(c.clubs, c.clubBin);
+        case TableKind::Categories: return f(c.categories, c.categoryBin);
+        case TableKind::Courses: return f(c.courses, c.courseBin);
+        case TableKind::Finish: return f(c.finish, c.finishBin);
+        case TableKind::Readouts: return f(c.readouts, c.readoutBin);
+        case TableKind::ControlPoints: break;
+    }
+    return forControlPoints;
 }
 }  // namespace
 
@@ -97,29 +104,11 @@ void Competition::clearAll() {
 }
 
 int Competition::count(TableKind table) const {
-    switch (table) {
-        case TableKind::Runners: return runners.count();
-        case TableKind::Clubs: return clubs.count();
-        case TableKind::Categories: return categories.count();
-        case TableKind::Courses: return courses.count();
-        case TableKind::Finish: return finish.count();
-        case TableKind::Readouts: return readouts.count();
-        case TableKind::ControlPoints: return kControlPointCount;
-    }
-    return 0;
+    return visitTable(*this, table, [](const auto& t, const auto&) { return t.count(); }, kControlPointCount);
 }
 
 int Competition::findFreeSlot(TableKind table) const {
-    switch (table) {
-        case TableKind::Runners: return runners.findFree();
-        case TableKind::Clubs: return clubs.findFree();
-        case TableKind::Categories: return categories.findFree();
-        case TableKind::Courses: return courses.findFree();
-        case TableKind::Finish: return finish.findFree();
-        case TableKind::Readouts: return readouts.findFree();
-        case TableKind::ControlPoints: return 256;
-    }
-    return -1;
+    return visitTable(*this, table, [](const auto& t, const auto&) { return t.findFree(); }, 256);
 }
 
 template <class Table>
@@ -131,36 +120,29 @@ int Competition::createIn(Table& table, Operator& op, bool runnerMessage) {
             op.message("\xcd\xe5\xf2 \xef\xe0\xec\xff\xf2\xe8 \xe4\xeb\xff \xf1\xee\xe7\xe4\xe0\xed\xe8\xff "
                        "\xe7\xe0\xef\xe8\xf1\xe8");  // "Нет памяти для создания записи"
         } else {
-            op.message(lang(kTextNoMemory));
+            op.message(lang(row::kNoMemory));
         }
         return -1;
     }
-    modified = true;
     return slot;
 }
 
 int Competition::createRecord(TableKind table, Operator& op) {
-    switch (table) {
-        case TableKind::Runners: return createIn(runners, op, true);
-        case TableKind::Clubs: return createIn(clubs, op, false);
-        case TableKind::Categories: return createIn(categories, op, false);
-        case TableKind::Courses: return createIn(courses, op, false);
-        case TableKind::Finish: return createIn(finish, op, false);
-        case TableKind::Readouts: return createIn(readouts, op, false);
-        case TableKind::ControlPoints: return -1;
-    }
-    return -1;
+    const bool runnerMessage = table == TableKind::Runners;
+    return visitTable(*this, table, [&](auto& t, auto&) { return createIn(t, op, runnerMessage); }, -1);
 }
 
 int Competition::nextId(TableKind table) const {
     constexpr int kAny = 0x7FFFFFFF;
-    switch (table) {
-        case TableKind::Runners: return maxId(runners, runnerBin, kMaxBib) + 1;
-        case TableKind::Clubs: return maxId(clubs, clubBin, kAny) + 1;
-        case TableKind::Categories: return maxId(categories, categoryBin, kAny) + 1;
-        case TableKind::Courses: return maxId(courses, courseBin, kAny) + 1;
-        default: return 0;
-    }
+    const int limit = table == TableKind::Runners ? kMaxBib : kAny;
+    return visitTable(
+        *this, table,
+        [&](const auto& t, const auto& bin) {
+            // Finish lines and readouts carry no identifier.
+            if constexpr (requires { t[0].id; }) return maxId(t, bin, limit) + 1;
+            return 0;
+        },
+        0);
 }
 
 RunnerRecord* Competition::addRunner(Operator& op) {
@@ -188,7 +170,7 @@ CategoryRecord* Competition::addCategory(Operator& op) {
     CategoryRecord& category = categories[slot];
     category.id = id;
     category.flags = kQualificationAny << 1;
-    setFieldText(category.name, lang(kTextCategoryWord) + std::to_string(id));
+    setFieldText(category.name, lang(row::kCategory) + std::to_string(id));
     return &category;
 }
 
@@ -222,15 +204,15 @@ const RunnerRecord* Competition::runnerByBib(int bib) const {
 
 bool Competition::inUse(TableKind table, int row, Operator& op) {
     int text = 0;
-    if (table == TableKind::Clubs && clubs.at(row) && clubs[row].runnerCount > 0) text = kTextClubUsed;
+    if (table == TableKind::Clubs && clubs.at(row) && clubs[row].runnerCount > 0) text = row::kClubUsed;
     if (table == TableKind::Categories && categories.at(row) && categories[row].runnerCount > 0) {
-        text = kTextCategoryUsed;
+        text = row::kCategoryUsed;
     }
     if (table == TableKind::Courses && courses.at(row) && courses[row].runnerCount > 0) {
-        text = kTextCourseUsed;
+        text = row::kCourseUsed;
     }
     if (text == 0) return false;
-    op.message(lang(text), lang(kTextError), MessageIcon::Error);
+    op.message(lang(text), lang(row::kError), MessageIcon::Error);
     return true;
 }
 
@@ -238,37 +220,15 @@ bool Competition::deleteRecord(TableKind table, int row, Operator& op) {
     // The in-use refusal reads the counters, so they must be current.
     recomputeCounters();
     if (inUse(table, row, op)) return false;
-    bool done = false;
-    switch (table) {
-        case TableKind::Runners: done = moveToBin(runners, runnerBin, row); break;
-        case TableKind::Clubs: done = moveToBin(clubs, clubBin, row); break;
-        case TableKind::Categories: done = moveToBin(categories, categoryBin, row); break;
-        case TableKind::Courses: done = moveToBin(courses, courseBin, row); break;
-        case TableKind::Finish:
-            if (!finish.at(row)) return false;
-            if (!op.askYesNo(lang(kTextDeleteFinishLine), lang(kTextAttention))) return false;
-            done = moveToBin(finish, finishBin, row);
-            break;
-        case TableKind::Readouts: done = moveToBin(readouts, readoutBin, row); break;
-        case TableKind::ControlPoints: break;
+    if (table == TableKind::Finish) {
+        if (!finish.at(row)) return false;
+        if (!op.askYesNo(lang(row::kDeleteFinishLine), lang(row::kAttention))) return false;
     }
-    if (done) modified = true;
-    return done;
+    return visitTable(*this, table, [row](auto& t, auto& bin) { return moveToBin(t, bin, row); }, false);
 }
 
 int Competition::undoDelete(TableKind table) {
-    int row = -1;
-    switch (table) {
-        case TableKind::Runners: row = restoreFromBin(runners, runnerBin); break;
-        case TableKind::Clubs: row = restoreFromBin(clubs, clubBin); break;
-        case TableKind::Categories: row = restoreFromBin(categories, categoryBin); break;
-        case TableKind::Courses: row = restoreFromBin(courses, courseBin); break;
-        case TableKind::Finish: row = restoreFromBin(finish, finishBin); break;
-        case TableKind::Readouts: row = restoreFromBin(readouts, readoutBin); break;
-        case TableKind::ControlPoints: break;
-    }
-    if (row >= 0) modified = true;
-    return row;
+    return visitTable(*this, table, [](auto& t, auto& bin) { return restoreFromBin(t, bin); }, -1);
 }
 
 namespace {

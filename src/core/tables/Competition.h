@@ -61,11 +61,13 @@ public:
     EventSettings settings{};
 
     // Derived, never saved: slot of the runner per start number (-1 none), finish entries per
-    // start number that has a runner.
+    // start number that has a runner. Rebuilt only by the document's change path and by loading
+    // (Document::commit, Document::rebuildAll); read them, never write them.
     std::array<int, kMaxBib> bibIndex{};
     std::array<std::uint16_t, kMaxBib> lapCount{};
 
     ViewState view;
+    // Set by Document::commit, cleared by Document on New, Open and Save.
     bool modified = false;
 
     // Exchanges the whole content with other (tables, bins, settings, indexes, view state), so a
@@ -80,7 +82,7 @@ public:
     int findFreeSlot(TableKind table) const;
     int count(TableKind table) const;
     // A zero-filled record in the first free slot; its index, or -1 (full, or out of memory
-    // with the message shown).
+    // with the message shown). The caller commits the new record.
     int createRecord(TableKind table, Operator& op);
     // Largest identifier in the table and its bin, plus 1 (runners: only ids up to 30000).
     int nextId(TableKind table) const;
@@ -103,12 +105,19 @@ public:
     const RunnerRecord* runnerByBib(int bib) const;
 
     // Deletes the record at row of a table 0..5: refuses clubs, categories and courses in use,
-    // asks before deleting a finish line. The record moves to the bin. true when deleted.
+    // asks before deleting a finish line. The record moves to the bin. true when deleted; the
+    // caller commits the table.
     bool deleteRecord(TableKind table, int row, Operator& op);
     // Brings back the most recently deleted record of the table, at its end. Returns the new
     // row, or -1 when the bin is empty.
     int undoDelete(TableKind table);
 
+    // Tests use this to see the out-of-memory path without exhausting memory.
+    void setAllocationFailureForTesting(bool fail) { m_failAllocations = fail; }
+
+private:
+    // The derived state belongs to the change path: only the document rebuilds it.
+    friend class Document;
     // Counters of clubs, categories and courses from the runners and the finish list.
     void recomputeCounters();
     // bibIndex from the runners (the later slot wins a shared number).
@@ -116,10 +125,6 @@ public:
     // lapCount from the finish list, for numbers that have a runner.
     void countFinishPasses();
 
-    // Tests use this to see the out-of-memory path without exhausting memory.
-    void setAllocationFailureForTesting(bool fail) { m_failAllocations = fail; }
-
-private:
     template <class Table>
     int createIn(Table& table, Operator& op, bool runnerMessage);
     bool inUse(TableKind table, int row, Operator& op);

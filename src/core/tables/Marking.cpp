@@ -1,14 +1,14 @@
 #include "core/tables/Marking.h"
 
+#include "core/document/Document.h"
 #include "core/tables/Competition.h"
 #include "core/text/Language.h"
 #include "core/services/Operator.h"
+#include "core/text/LanguageRows.h"
 
 namespace kestrelon {
 
 namespace {
-
-constexpr int kTextAttention = 474;
 
 bool markOf(const RunnerRecord& r) { return r.marked != 0; }
 bool markOf(const ClubRecord& r) { return r.marked != 0; }
@@ -76,24 +76,24 @@ int markQuestionText(int mode, MarkAction action) {
     return kTexts[static_cast<int>(action)][column];
 }
 
-void applyMarkAction(Competition& c, int mode, MarkAction action) {
-    const bool applied = withTable(c, mode, [&](auto& table) {
+void applyMarkAction(Document& document, int mode, MarkAction action) {
+    const bool applied = withTable(document.competition(), mode, [&](auto& table) {
         applyTo(table, action);
         return true;
     });
-    if (applied) c.modified = true;
+    if (applied) document.commit(Change().touch(static_cast<TableKind>(mode)));
 }
 
-bool askAndApplyMarkAction(Competition& c, int mode, MarkAction action, Operator& op) {
+bool askAndApplyMarkAction(Document& document, int mode, MarkAction action, Operator& op) {
     const int question = markQuestionText(mode, action);
-    if (question < 0 || !op.askYesNo(lang(question), lang(kTextAttention))) return false;
-    applyMarkAction(c, mode, action);
+    if (question < 0 || !op.askYesNo(lang(question), lang(row::kAttention))) return false;
+    applyMarkAction(document, mode, action);
     return true;
 }
 
-bool toggleMark(Competition& c, int mode, int row) {
-    const bool toggled = withTable(c, mode, [&](auto& table) { return toggleIn(table, row); });
-    if (toggled) c.modified = true;
+bool toggleMark(Document& document, int mode, int row) {
+    const bool toggled = withTable(document.competition(), mode, [&](auto& table) { return toggleIn(table, row); });
+    if (toggled) document.commit(Change().touchRecord(static_cast<TableKind>(mode), row));
     return toggled;
 }
 

@@ -7,6 +7,7 @@
 namespace kestrelon {
 
 class Competition;
+class Document;
 class Operator;
 
 enum class MarkAction { MarkAll, UnmarkAll, InvertAll };
@@ -17,14 +18,15 @@ bool modeHasMarks(int mode);
 // Language index of the question asked before the action, -1 when the mode has no marks.
 int markQuestionText(int mode, MarkAction action);
 
-// Applies the action to every record of the mode's table without asking.
-void applyMarkAction(Competition& competition, int mode, MarkAction action);
+// Applies the action to every record of the mode's table without asking, and commits it.
+void applyMarkAction(Document& document, int mode, MarkAction action);
 
 // Asks the question (caption "ВНИМАНИЕ") and applies the action on Yes. true when applied.
-bool askAndApplyMarkAction(Competition& competition, int mode, MarkAction action, Operator& op);
+bool askAndApplyMarkAction(Document& document, int mode, MarkAction action, Operator& op);
 
-// Inverts the mark of one row; false when the mode has no marks or the row is empty.
-bool toggleMark(Competition& competition, int mode, int row);
+// Inverts the mark of one row and commits it; false when the mode has no marks or the row is
+// empty.
+bool toggleMark(Document& document, int mode, int row);
 
 // Whether the record at row is marked (false for empty rows and modes without marks).
 bool isMarked(const Competition& competition, int mode, int row);

@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/document/Document.h"
 #include "core/tables/Competition.h"
 #include "core/text/FixedText.h"
 #include "core/services/Random.h"
@@ -102,7 +103,8 @@ void sortRunners(Competition& c, RunnerSortKey key) {
     }
 }
 
-void searchRunners(Competition& c, RandomGenerator& random) {
+void searchRunners(Document& document, RandomGenerator& random) {
+    Competition& c = document.competition();
     const RunnerFilter filter = RunnerFilter::fromSettings(c.settings);
     const auto courses = courseByCategory(c);
     c.runners.pack();
@@ -123,11 +125,10 @@ void searchRunners(Competition& c, RandomGenerator& random) {
     for (auto& r : passing) c.runners.put(front++, std::move(r));
     random.next();
     sortRunners(c, filter.sortKey);
-    c.buildBibIndex();
     c.view.mode = static_cast<int>(TableKind::Runners);
     c.view.currentRow[0] = 0;
     c.view.firstRow[0] = 0;
-    c.modified = true;
+    document.commit(Change().touch(TableKind::Runners).touchView());
 }
 
 void drawBeforeFilterDialog(RandomGenerator& random) { random.next(); }

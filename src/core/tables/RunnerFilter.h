@@ -11,6 +11,7 @@
 namespace kestrelon {
 
 class Competition;
+class Document;
 class RandomGenerator;
 
 enum class RunnerSortKey : std::uint8_t {
@@ -47,7 +48,7 @@ void sortRunners(Competition& competition, RunnerSortKey key);
 // The search ("Искать") with the filter stored in the settings block: packs the table, moves
 // the failing runners to the last slots, sorts the passing ones and puts the Runners view at
 // row 0. Draws one value per runner and one at the end from random, as the draw expects.
-void searchRunners(Competition& competition, RandomGenerator& random);
+void searchRunners(Document& document, RandomGenerator& random);
 
 // The value drawn when the filter dialog opens.
 void drawBeforeFilterDialog(RandomGenerator& random);

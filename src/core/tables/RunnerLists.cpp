@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/document/Document.h"
 #include "core/tables/Competition.h"
 
 namespace kestrelon {
@@ -25,7 +26,8 @@ std::vector<RunnerPtr> takeAllRunners(RunnerTable& table) {
 // Runners for which inFront holds go to slot 0 upward, the others to the last slot downward,
 // each group in start-number order.
 template <class InFront>
-void splitByBib(Competition& c, InFront inFront) {
+void splitByBib(Document& document, InFront inFront) {
+    Competition& c = document.competition();
     std::vector<RunnerPtr> all = takeAllRunners(c.runners);
     std::stable_sort(all.begin(), all.end(), [](const RunnerPtr& a, const RunnerPtr& b) { return a->bib < b->bib; });
     int front = 0;
@@ -34,33 +36,34 @@ void splitByBib(Competition& c, InFront inFront) {
         const bool first = inFront(*r);
         c.runners.put(first ? front++ : back--, std::move(r));
     }
-    // bibIndex names slots, so it follows the records to their new places.
-    c.buildBibIndex();
     c.view.mode = static_cast<int>(TableKind::Runners);
     c.view.currentRow[0] = 0;
     c.view.firstRow[0] = 0;
-    c.modified = true;
+    // bibIndex names slots, so the commit makes it follow the records to their new places.
+    document.commit(Change().touch(TableKind::Runners).touchView());
 }
 
 }  // namespace
 
-void showRunnersWithBib(Competition& c) {
-    splitByBib(c, [](const RunnerRecord& r) { return r.bib != 0; });
-    c.lapCount.fill(0);
+void showRunnersWithBib(Document& document) {
+    splitByBib(document, [](const RunnerRecord& r) { return r.bib != 0; });
+    // The list of numbered runners shows no crossings until the next change recounts them.
+    document.competition().lapCount.fill(0);
 }
 
-void showRunnersNotFinished(Competition& c) {
+void showRunnersNotFinished(Document& document) {
+    const Competition& c = document.competition();
     // Which numbers the finish list carries; kept aside so no record field is borrowed for it.
     std::vector<bool> finished(65536, false);
     for (const FinishRecord& f : c.finish) finished[f.bib] = true;
-    splitByBib(c, [&](const RunnerRecord& r) { return r.bib != 0 && !finished[r.bib]; });
+    splitByBib(document, [&](const RunnerRecord& r) { return r.bib != 0 && !finished[r.bib]; });
 }
 
-bool swapRunners(Competition& c, int rowA, int rowB) {
+bool swapRunners(Document& document, int rowA, int rowB) {
+    Competition& c = document.competition();
     if (rowA == rowB || !c.runners.at(rowA) || !c.runners.at(rowB)) return false;
     c.runners.swap(rowA, rowB);
-    c.buildBibIndex();
-    c.modified = true;
+    document.commit(Change().touchRecord(TableKind::Runners, rowA).touchRecord(TableKind::Runners, rowB));
     return true;
 }
 

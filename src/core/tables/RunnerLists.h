@@ -5,15 +5,15 @@
 
 namespace kestrelon {
 
-class Competition;
+class Document;
 
 // "Имеют номера": runners with a start number first; lapCount is cleared.
-void showRunnersWithBib(Competition& competition);
+void showRunnersWithBib(Document& document);
 
 // "Не финишировали": runners with a start number that no finish entry carries.
-void showRunnersNotFinished(Competition& competition);
+void showRunnersNotFinished(Document& document);
 
 // Swaps the records of two rows when both hold runners; true when swapped.
-bool swapRunners(Competition& competition, int rowA, int rowB);
+bool swapRunners(Document& document, int rowA, int rowB);
 
 }  // namespace kestrelon

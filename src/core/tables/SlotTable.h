@@ -32,6 +32,13 @@ public:
     Record* at(int slot) { return inRange(slot) ? m_slots[slot].get() : nullptr; }
     const Record* at(int slot) const { return inRange(slot) ? m_slots[slot].get() : nullptr; }
     Record& operator[](int slot) { return *m_slots[slot]; }
+    // The slot holding record; -1 when the table does not hold it.
+    int slotOf(const Record* record) const {
+        for (int i = 0; i < Capacity; ++i) {
+            if (record && m_slots[i].get() == record) return i;
+        }
+        return -1;
+    }
     const Record& operator[](int slot) const { return *m_slots[slot]; }
 
     // A zero-filled record in the first empty slot; nullptr when full or out of memory.

@@ -132,7 +132,6 @@ void ViewNavigator::setFirstRow(int row) {
 void ViewNavigator::setMode(int mode) {
     if (!validMode(mode)) return;
     m_competition.view.mode = mode;
-    if (mode == static_cast<int>(ViewMode::Finish)) m_competition.buildBibIndex();
 }
 
 void ViewNavigator::nextMode() { setMode(std::min(mode() + 1, kLastViewMode)); }

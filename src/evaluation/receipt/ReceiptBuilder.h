@@ -10,7 +10,7 @@
 
 #include <functional>
 
-#include "evaluation/BonusLegs.h"
+#include "core/settings/BonusLegs.h"
 #include "evaluation/PointsTables.h"
 #include "evaluation/PunchCheck.h"
 #include "evaluation/receipt/Receipt.h"

@@ -4,7 +4,7 @@
 #include <QDialog>
 #include <array>
 
-#include "evaluation/BonusLegs.h"
+#include "core/settings/BonusLegs.h"
 
 class QSpinBox;
 

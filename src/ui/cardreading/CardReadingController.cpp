@@ -12,20 +12,19 @@
 #include "core/text/Language.h"
 #include "core/text/LocalText.h"
 #include "core/services/Operator.h"
+#include "core/text/LanguageRows.h"
 #include "platform/PortList.h"
 #include "platform/SerialPortLink.h"
+#include "platform/WorkerThread.h"
 #include "timing/ReadoutStore.h"
 #include "ui/cardreading/PortSettingsDialog.h"
+#include "ui/mainwindow/LanguageTexts.h"
 #include "ui/mainwindow/QtText.h"
 #include "ui/cardreading/SrrDialog.h"
 
 namespace kestrelon::ui {
 
 namespace {
-
-constexpr int kTextRunReading = 333;  // "Запустить чтение ЧИПов\tF8"
-constexpr int kTextSerialPort = 511;  // "Коммуникационный порт"
-constexpr int kStopWaitMs = 3000;
 
 ReadingOptions readingOptionsOf(const EventSettings& s) {
     ReadingOptions options;
@@ -47,38 +46,6 @@ QString stationSpeedText(int baud, int configuredBaud) {
         "Станция ответила на " + speed + " бод, а не на " + set + ": проверьте «USB (38400)»",
         "The station answered at " + speed + " baud, not at " + set + ": check \"USB (38400)\""));
 }
-
-// The menu text without the accelerator part after the tab (the shortcut shows it).
-QString menuText(int index) {
-    return fromCp1251(lang(index)).section(QLatin1Char('\t'), 0, 0);
-}
-
-template <class Worker>
-void startOnThread(QThread*& thread, Worker* worker, QObject* owner) {
-    thread = new QThread(owner);
-    worker->moveToThread(thread);
-    QObject::connect(thread, &QThread::started, worker, &Worker::run);
-    thread->start();
-}
-
-// Asks the worker to stop (its pending read returns at once) and waits a bounded time.
-template <class Worker>
-void stopOnThread(QThread*& thread, Worker*& worker) {
-    if (!thread) return;
-    worker->requestStop();
-    thread->quit();
-    if (thread->wait(kStopWaitMs)) {
-        delete worker;
-        delete thread;
-    } else {
-        // Never terminate a thread that holds a port; leave it to end on its own.
-        QObject::connect(thread, &QThread::finished, worker, &QObject::deleteLater);
-        QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    }
-    worker = nullptr;
-    thread = nullptr;
-}
-
 }  // namespace
 
 CardReadingController::CardReadingController(Document& document, Operator& op,
@@ -119,8 +86,9 @@ CardReadingController::CardReadingController(Document& document, Operator& op,
 }
 
 void CardReadingController::retranslate() {
-    m_runReading->setText(menuText(kTextRunReading));
-    m_portSettings->setText(menuText(kTextSerialPort) + QStringLiteral("..."));
+    // The labels without the accelerator after the tab, as every menu item of the window.
+    m_runReading->setText(LanguageTexts::label(row::kRunReading));
+    m_portSettings->setText(LanguageTexts::label(row::kSerialPort) + QStringLiteral("..."));
 }
 
 CardReadingController::~CardReadingController() {
@@ -210,14 +178,12 @@ void CardReadingController::onReadingFinished() {
 }
 
 void CardReadingController::onReadoutRead(const ReadoutRecord& readout) {
-    const int slot = storeReadout(m_document.competition(), readout, m_operator);
+    const int slot = storeReadout(m_document, readout, m_operator);
     if (slot >= 0) Q_EMIT readoutStored(slot);
-    Q_EMIT competitionChanged();
 }
 
 void CardReadingController::onIdCardRead(const IdCardData& data) {
-    if (registerIdCardRunner(m_document.competition(), data, m_operator))
-        Q_EMIT competitionChanged();
+    registerIdCardRunner(m_document, data, m_operator);
 }
 
 void CardReadingController::onStationMemoryStarted(int pages) {
@@ -234,10 +200,7 @@ void CardReadingController::onStationMemoryRead(bool complete, const ReadoutReco
     CardReadingWorker* worker = m_readingWorker;
     if (m_memoryProgress) m_memoryProgress->close();
     if (!message.isEmpty()) m_operator.message(message.toStdString());
-    if (complete) {
-        storeReadout(m_document.competition(), readout, m_operator);
-        Q_EMIT competitionChanged();
-    }
+    if (complete) storeReadout(m_document, readout, m_operator);
     if (worker && worker == m_readingWorker) worker->continueAfterStationMemory();
 }
 
@@ -292,13 +255,12 @@ void CardReadingController::stopSrrReceiving() {
 }
 
 void CardReadingController::onSrrPunch(const SrrPunch& punch) {
-    if (appendSrrFinish(m_document.competition(), punch, m_operator) >= 0)
-        Q_EMIT competitionChanged();
+    appendSrrFinish(m_document, punch, m_operator);
 }
 
 void CardReadingController::showPortSettings() {
     PortSettingsDialog dialog(m_document.competition().settings, m_settings, m_window);
-    if (dialog.exec() == QDialog::Accepted) m_document.setModified(true);
+    if (dialog.exec() == QDialog::Accepted) m_document.commit(Change().touchSettings());
 }
 
 }  // namespace kestrelon::ui

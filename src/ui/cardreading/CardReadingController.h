@@ -60,8 +60,6 @@ public:
     bool startSrrReceiving();
 
 Q_SIGNALS:
-    // A readout, runner or finish entry was added: the view repaints.
-    void competitionChanged();
     // Reading switched on or off (also when the station did not answer or the port went away).
     void readingChanged(bool on);
     // A card read at the finish was filed in the Readouts table at slot: its runner can be

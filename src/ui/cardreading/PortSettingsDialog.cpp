@@ -8,19 +8,19 @@
 
 #include "core/text/Language.h"
 #include "core/tables/Records.h"
+#include "core/text/LanguageRows.h"
 #include "platform/PortList.h"
 #include "ui/mainwindow/QtText.h"
 
 namespace kestrelon::ui {
 
 namespace {
-constexpr int kTextCommunicationPort = 248;  // "Коммуникационный порт"
 }
 
 PortSettingsDialog::PortSettingsDialog(EventSettings& eventSettings, UserSettings& userSettings,
                                        QWidget* parent)
     : QDialog(parent), m_eventSettings(eventSettings), m_userSettings(userSettings) {
-    setWindowTitle(fromCp1251(lang(kTextCommunicationPort)));
+    setWindowTitle(fromCp1251(lang(row::kCommunicationPort)));
     m_port = new QComboBox(this);
     for (const std::string& text : listStationPorts(userSettings))
         m_port->addItem(fromCp1251(text));
@@ -36,7 +36,7 @@ PortSettingsDialog::PortSettingsDialog(EventSettings& eventSettings, UserSetting
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* form = new QFormLayout(this);
-    form->addRow(fromCp1251(lang(kTextCommunicationPort)), m_port);
+    form->addRow(fromCp1251(lang(row::kCommunicationPort)), m_port);
     form->addRow(QStringLiteral("Устройство"), m_path);
     form->addRow(QString(), m_usb);
     form->addRow(buttons);

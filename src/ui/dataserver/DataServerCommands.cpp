@@ -69,13 +69,13 @@ void editSettings(MainWindow& window) {
     window.document().commit(Change().touchSettings());
 }
 
-void installDataServerCommands(MainWindow& window) {
+}  // namespace
+
+DataServer* installDataServerCommands(MainWindow& window, QToolBar* toolBar) {
     auto* server = new DataServer(
         window.document(), window.op(),
         [&window] {
-            FinishTiming* timing = FinishTiming::of(&window);
-            refreshResults(window.competition(),
-                           timing ? timing->bonusLegs().inUse() : BonusLegs{});
+            refreshResults(window.competition(), window.services().bonusLegs.inUse());
         },
         &window);
     QMenu* menu = window.topMenu(MenuPosition::Server);
@@ -99,22 +99,17 @@ void installDataServerCommands(MainWindow& window) {
         note->setVisible(!text.isEmpty());
     });
 
-    // The toolbar is built by another feature; the buttons join it once the window is set up.
-    QTimer::singleShot(0, &window, [&window, send, receive] {
-        if (auto* bar = window.findChild<QToolBar*>()) {
-            bar->addSeparator();
-            bar->addAction(send);
-            bar->addAction(receive);
-        }
-    });
+    if (toolBar) {
+        toolBar->addSeparator();
+        toolBar->addAction(send);
+        toolBar->addAction(receive);
+    }
+    return server;
 }
-
-}  // namespace
-KESTRELON_MAIN_WINDOW_FEATURE(installDataServerCommands)
 
 FinishEntrySink& dataServerOf(MainWindow& window) {
     static IdleFinishEntrySink none;
-    if (auto* server = window.findChild<DataServer*>()) return *server;
+    if (DataServer* server = window.features().dataServer) return *server;
     return none;
 }
 

@@ -9,22 +9,13 @@
 #include "core/tables/Competition.h"
 #include "core/text/FixedText.h"
 #include "core/text/Language.h"
-#include "ui/mainwindow/PageText.h"
+#include "core/text/LanguageRows.h"
+#include "core/text/LocalText.h"
 #include "ui/mainwindow/QtText.h"
 
 namespace kestrelon::ui {
 
 namespace {
-
-constexpr int kTextFilter = 144;      // "Фильтр"
-constexpr int kTextMark = 145;        // "Отметка"
-constexpr int kTextMarkAny = 146;     // "Все равно"
-constexpr int kTextSortAfter = 149;   // "Сортировать после поиска по"
-constexpr int kTextSearch = 151;      // "Искать"
-constexpr int kTextCourse = 102;      // "Дистанция"
-constexpr int kTextCategory = 117;    // "Группа"
-constexpr int kTextClub = 120;        // "Коллектив"
-constexpr int kTextHeat = 121;        // "Забег/Этап"
 
 QString text(int index) { return fromCp1251(lang(index)); }
 
@@ -32,7 +23,7 @@ QString text(int index) { return fromCp1251(lang(index)); }
 template <class Table>
 QComboBox* idChoice(const Table& table, int current, QWidget* parent) {
     auto* box = new QComboBox(parent);
-    box->addItem(pageText("— все —", "— all —"), 0);
+    box->addItem(fromCp1251(localText("— все —", "— all —")), 0);
     for (const auto& r : table) box->addItem(fromCp1251(fieldText(r.name)), static_cast<int>(r.id));
     const int index = box->findData(current);
     box->setCurrentIndex(index >= 0 ? index : 0);
@@ -42,7 +33,7 @@ QComboBox* idChoice(const Table& table, int current, QWidget* parent) {
 }  // namespace
 
 FilterDialog::FilterDialog(const Competition& c, const RunnerFilter& filter, QWidget* parent) : QDialog(parent) {
-    setWindowTitle(text(kTextFilter));
+    setWindowTitle(text(row::kFilter));
     auto* form = new QFormLayout(this);
     m_category = idChoice(c.categories, filter.categoryId, this);
     m_club = idChoice(c.clubs, filter.clubId, this);
@@ -50,25 +41,25 @@ FilterDialog::FilterDialog(const Competition& c, const RunnerFilter& filter, QWi
     m_heat = new QSpinBox(this);
     m_heat->setRange(0, 32767);
     m_heat->setValue(filter.heat);
-    m_heat->setSpecialValueText(pageText("— любой —", "— any —"));
+    m_heat->setSpecialValueText(fromCp1251(localText("— любой —", "— any —")));
     m_mark = new QComboBox(this);
-    for (int i = 0; i < 3; ++i) m_mark->addItem(text(kTextMarkAny + i), i);
+    for (int i = 0; i < 3; ++i) m_mark->addItem(text(row::kMarkAny + i), i);
     m_mark->setCurrentIndex(static_cast<int>(filter.mark));
     m_sort = new QComboBox(this);
-    m_sort->addItems({pageText("По алфавиту", "Alphabetical"), pageText("По номеру", "By number"),
-                      pageText("По стартовому времени", "By start time"),
-                      pageText("По номерам ЧИПов", "By SI-card number"),
-                      pageText("По годам рождения", "By year of birth"), pageText("По коллективу", "By club"),
-                      pageText("По комментарию", "By comment")});
+    m_sort->addItems({fromCp1251(localText("По алфавиту", "Alphabetical")), fromCp1251(localText("По номеру", "By number")),
+                      fromCp1251(localText("По стартовому времени", "By start time")),
+                      fromCp1251(localText("По номерам ЧИПов", "By SI-card number")),
+                      fromCp1251(localText("По годам рождения", "By year of birth")), fromCp1251(localText("По коллективу", "By club")),
+                      fromCp1251(localText("По комментарию", "By comment"))});
     m_sort->setCurrentIndex(static_cast<int>(filter.sortKey));
-    form->addRow(text(kTextCategory), m_category);
-    form->addRow(text(kTextClub), m_club);
-    form->addRow(text(kTextCourse), m_course);
-    form->addRow(text(kTextHeat), m_heat);
-    form->addRow(text(kTextMark), m_mark);
-    form->addRow(text(kTextSortAfter), m_sort);
+    form->addRow(text(row::kCategory), m_category);
+    form->addRow(text(row::kClub), m_club);
+    form->addRow(text(row::kCourse), m_course);
+    form->addRow(text(row::kHeat), m_heat);
+    form->addRow(text(row::kMark), m_mark);
+    form->addRow(text(row::kSortAfter), m_sort);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, this);
-    QPushButton* search = buttons->addButton(text(kTextSearch), QDialogButtonBox::AcceptRole);
+    QPushButton* search = buttons->addButton(text(row::kSearch), QDialogButtonBox::AcceptRole);
     search->setObjectName(QStringLiteral("search"));
     search->setDefault(true);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);

@@ -7,6 +7,7 @@
 #include "core/text/Cp1251.h"
 #include "core/document/Document.h"
 #include "core/text/Language.h"
+#include "core/text/LanguageRows.h"
 #include "core/text/LocalText.h"
 #include "core/services/Operator.h"
 #include "ui/mainwindow/QtText.h"
@@ -14,7 +15,6 @@
 namespace kestrelon::ui {
 
 namespace {
-constexpr int kTextImportFromWdb = 13;  // "Из другого WDB файла..."
 
 QString local(const char* russianUtf8, const char* english) {
     return fromCp1251(localText(russianUtf8, english));
@@ -78,12 +78,11 @@ std::optional<ImportOptions> ImportWdbDialog::ask(const ImportOptions& initial, 
 
 bool importFromWdbFile(QWidget* parent, Document& document, Operator& op) {
     const auto path =
-        op.chooseOpenFile(lang(kTextImportFromWdb), utf8ToCp1251("wdb - база данных (*.wdb)"));
+        op.chooseOpenFile(lang(row::kImportFromWdb), utf8ToCp1251("wdb - база данных (*.wdb)"));
     if (!path || !checkImportFile(*path, op)) return false;
-    Competition& competition = document.competition();
-    const auto options = ImportWdbDialog::ask(defaultImportOptions(competition), parent);
+    const auto options = ImportWdbDialog::ask(defaultImportOptions(document.competition()), parent);
     if (!options) return false;
-    return importWdbFile(*path, competition, *options, op).imported;
+    return importWdbFile(*path, document, *options, op).imported;
 }
 
 }  // namespace kestrelon::ui

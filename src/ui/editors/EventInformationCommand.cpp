@@ -11,6 +11,8 @@ namespace {
 
 constexpr int kTextEventInformation = 20;  // "Информация о соревнованиях..."
 
+}  // namespace
+
 void installEventInformationCommand(MainWindow& window) {
     QAction* action =
         window.addLanguageAction(window.topMenu(MenuPosition::Edit), kTextEventInformation);
@@ -22,8 +24,6 @@ void installEventInformationCommand(MainWindow& window) {
     });
 }
 
-}  // namespace
 
-KESTRELON_MAIN_WINDOW_FEATURE(installEventInformationCommand)
 
 }  // namespace kestrelon::ui

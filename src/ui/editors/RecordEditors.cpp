@@ -31,7 +31,6 @@ int editRecord(Document& document, Operator& op, int mode, int row, QWidget* par
 
 int editRunnerWithBib(Document& document, Operator& op, int bib, QWidget* parent) {
     Competition& c = document.competition();
-    c.buildBibIndex();
     const bool known = bib > 0 && bib < kMaxBib && c.bibIndex[bib] >= 0;
     RecordForm form = makeRecordForm(c, EditTarget::Runner, known ? c.bibIndex[bib] : -1);
     if (!known) form.field("bib")->text = std::to_string(bib);

@@ -8,41 +8,32 @@
 #include <QMouseEvent>
 #include <QStatusBar>
 
-#include "core/services/Clock.h"
-#include "core/settings/DataFolder.h"
-#include "core/services/Random.h"
+#include "core/services/SoundPlayer.h"
+#include "core/text/LanguageRows.h"
 #include "core/text/TimeText.h"
 #include "timing/FinishList.h"
 #include "ui/finish/FinishTiming.h"
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/mainwindow/MainWindowFeature.h"
-#include "ui/mainwindow/QtSoundPlayer.h"
+#include "ui/mainwindow/WindowServices.h"
 
 namespace kestrelon::ui {
 namespace {
 
-constexpr int kStatusCommand = 45;    // "Снятие/восстановление"
-constexpr int kAutosaveCommand = 46;  // "Автосохранение финиша"
-constexpr int kExportCommand = 50;    // "Сохранить финиш...\tAlt-F2"
-constexpr int kImportCommand = 51;    // "Читать финиш..."
-constexpr int kPrepareCommand = 52;   // "Подготовка финиша..."
-
-// Owns the controller and the services it uses, and routes the main window's input to it.
+// Owns the controller and routes the main window's input to it: right clicks in the main view
+// (the one way to stamp) and the finish view's keys.
 class FinishFeature : public QObject {
 public:
     explicit FinishFeature(MainWindow& window)
-        : QObject(&window),
-          m_window(window),
-          m_sound(new QtSoundPlayer(this)),
-          m_timing(new FinishTiming({window.document(), window.op(), window.settings(), m_clock, *m_sound,
-                                     RandomGenerator::shared()},
-                                    &window, this)) {
+        : QObject(&window), m_window(window), m_timing(new FinishTiming(window.services(), &window, this)) {
         addMenuCommands(*window.topMenu(MenuPosition::Service));
         showClock();
-        connect(&window, &MainWindow::competitionChanged, m_timing, &FinishTiming::competitionReplaced);
+        connect(&window, &MainWindow::competitionOpened, m_timing, &FinishTiming::competitionReplaced);
         qApp->installEventFilter(this);
         m_timing->timers().start();
     }
+
+    FinishTiming* timing() const { return m_timing; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -78,19 +69,19 @@ private:
 
     void addMenuCommands(QMenu& menu) {
         menu.addSeparator();
-        connect(m_window.addLanguageAction(&menu, kStatusCommand), &QAction::triggered, m_timing,
+        connect(m_window.addLanguageAction(&menu, row::kStatusCommand), &QAction::triggered, m_timing,
                 &FinishTiming::editStatuses);
-        QAction* autosave = m_window.addLanguageAction(&menu, kAutosaveCommand);
+        QAction* autosave = m_window.addLanguageAction(&menu, row::kFinishAutosave);
         autosave->setCheckable(true);
         connect(autosave, &QAction::triggered, m_timing, &FinishTiming::setFinishAutosave);
         // The check mark follows the open competition's setting.
         connect(&menu, &QMenu::aboutToShow, autosave,
                 [this, autosave] { autosave->setChecked(m_window.competition().settings.finishAutosave); });
-        connect(m_window.addLanguageAction(&menu, kExportCommand), &QAction::triggered, m_timing,
+        connect(m_window.addLanguageAction(&menu, row::kExportFinish), &QAction::triggered, m_timing,
                 &FinishTiming::exportFinishList);
-        connect(m_window.addLanguageAction(&menu, kImportCommand), &QAction::triggered, m_timing,
+        connect(m_window.addLanguageAction(&menu, row::kImportFinish), &QAction::triggered, m_timing,
                 &FinishTiming::importFinishList);
-        connect(m_window.addLanguageAction(&menu, kPrepareCommand), &QAction::triggered, m_timing,
+        connect(m_window.addLanguageAction(&menu, row::kPrepareFinishCommand), &QAction::triggered, m_timing,
                 &FinishTiming::prepareFinish);
         connect(menu.addAction(QString::fromUtf8("Удалить повторы финиша, быстрее 20 секунд...")), &QAction::triggered,
                 m_timing, &FinishTiming::removeQuickRepeats);
@@ -109,8 +100,9 @@ private:
         beeper->setCheckable(true);
         connect(beeper, &QAction::toggled, this, [this](bool on) {
             if (on) {
-                m_sound->preload(dataFilePath(m_window.settings(), "1.wav"));
-                m_sound->preload(dataFilePath(m_window.settings(), "0.wav"));
+                const WindowServices& services = m_window.services();
+                services.sound.preload(services.dataFile("1.wav"));
+                services.sound.preload(services.dataFile("0.wav"));
             }
             m_timing->timers().setBeeperOn(on);
         });
@@ -125,15 +117,11 @@ private:
     }
 
     MainWindow& m_window;
-    SystemClock m_clock;
-    QtSoundPlayer* m_sound;
     FinishTiming* m_timing;
 };
 
-void installFinishCommands(MainWindow& window) { new FinishFeature(window); }
-
 }  // namespace
 
-KESTRELON_MAIN_WINDOW_FEATURE(installFinishCommands)
+FinishTiming* installFinishDesk(MainWindow& window) { return (new FinishFeature(window))->timing(); }
 
 }  // namespace kestrelon::ui

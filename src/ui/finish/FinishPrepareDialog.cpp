@@ -5,22 +5,16 @@
 #include <QVBoxLayout>
 
 #include "core/text/Language.h"
+#include "core/text/LanguageRows.h"
 #include "ui/mainwindow/QtText.h"
 
 namespace kestrelon::ui {
 
-namespace {
-constexpr int kTitle = 329;           // "Подготовка финиша"
-constexpr int kClearFinish = 330;     // "Очистить финиш"
-constexpr int kClearReadouts = 331;   // "Очистить содержимое ЧИПов"
-constexpr int kRestoreRunners = 332;  // "Восстановить спортсменам"
-}  // namespace
-
 FinishPrepareDialog::FinishPrepareDialog(QWidget* parent) : QDialog(parent) {
-    setWindowTitle(fromCp1251(lang(kTitle)));
-    m_clearFinish = new QCheckBox(fromCp1251(lang(kClearFinish)), this);
-    m_restoreRunners = new QCheckBox(fromCp1251(lang(kRestoreRunners)), this);
-    m_clearReadouts = new QCheckBox(fromCp1251(lang(kClearReadouts)), this);
+    setWindowTitle(fromCp1251(lang(row::kPrepareFinish)));
+    m_clearFinish = new QCheckBox(fromCp1251(lang(row::kClearFinish)), this);
+    m_restoreRunners = new QCheckBox(fromCp1251(lang(row::kRestoreRunners)), this);
+    m_clearReadouts = new QCheckBox(fromCp1251(lang(row::kClearReadouts)), this);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

@@ -10,18 +10,15 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "core/tables/Competition.h"
+#include "core/document/Document.h"
 #include "core/text/FixedText.h"
 #include "core/text/Language.h"
+#include "core/text/LanguageRows.h"
 #include "ui/mainwindow/QtText.h"
 
 namespace kestrelon::ui {
 
 namespace {
-constexpr int kTitle = 86;         // "Снятие/восстановление"
-constexpr int kBibLabel = 376;     // "Номер"
-constexpr int kNext = 95;          // "OK/Следующий"
-constexpr int kFinish = 96;        // "Завершить/Прервать"
 constexpr int kStatusCount = 9;
 constexpr int kNameLength = 11;    // char[12] with its terminating zero
 
@@ -44,9 +41,9 @@ StatusName& nameField(EventSettings& settings, int field) {
 }
 }  // namespace
 
-FinishStatusDialog::FinishStatusDialog(Competition& competition, int status, Apply apply, QWidget* parent)
-    : QDialog(parent), m_competition(competition), m_apply(std::move(apply)) {
-    setWindowTitle(fromCp1251(lang(kTitle)));
+FinishStatusDialog::FinishStatusDialog(Document& document, int status, Apply apply, QWidget* parent)
+    : QDialog(parent), m_document(document), m_apply(std::move(apply)) {
+    setWindowTitle(fromCp1251(lang(row::kStatusTitle)));
     m_bib = new QLineEdit(this);
     m_bib->setValidator(new QIntValidator(0, 65535, m_bib));
     m_status = new QComboBox(this);
@@ -54,7 +51,7 @@ FinishStatusDialog::FinishStatusDialog(Competition& competition, int status, App
     for (int field = 0; field < 12; ++field) {
         m_names[field] = new QLineEdit(this);
         m_names[field]->setMaxLength(kNameLength);
-        m_names[field]->setText(fromCp1251(fieldText(nameField(m_competition.settings, field))));
+        m_names[field]->setText(fromCp1251(fieldText(nameField(m_document.competition().settings, field))));
         const int shownStatus = field < 8 ? field + 1 : field - 5;
         names->addWidget(new QLabel(QString::number(shownStatus), this), field % 8, (field / 8) * 2);
         names->addWidget(m_names[field], field % 8, (field / 8) * 2 + 1);
@@ -62,14 +59,14 @@ FinishStatusDialog::FinishStatusDialog(Competition& competition, int status, App
     fillStatusChoice();
     setStatus(status);
 
-    auto* next = new QPushButton(fromCp1251(lang(kNext)), this);
+    auto* next = new QPushButton(fromCp1251(lang(row::kOkNext)), this);
     next->setDefault(true);
-    auto* close = new QPushButton(fromCp1251(lang(kFinish)), this);
+    auto* close = new QPushButton(fromCp1251(lang(row::kFinishAbort)), this);
     connect(next, &QPushButton::clicked, this, &FinishStatusDialog::applyAndNext);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* form = new QFormLayout;
-    form->addRow(fromCp1251(lang(kBibLabel)), m_bib);
+    form->addRow(fromCp1251(lang(row::kBib)), m_bib);
     form->addRow(QString(), m_status);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(next);
@@ -99,13 +96,15 @@ void FinishStatusDialog::setName(int field, const QString& name) { m_names[field
 QString FinishStatusDialog::bibText() const { return m_bib->text(); }
 
 void FinishStatusDialog::storeNames() {
+    Change change;
     for (int field = 0; field < 12; ++field) {
-        StatusName& stored = nameField(m_competition.settings, field);
+        StatusName& stored = nameField(m_document.competition().settings, field);
         const std::string name = toCp1251(m_names[field]->text());
         if (fieldText(stored) == name) continue;
         setFieldText(stored, name);
-        m_competition.modified = true;
+        change.touchSettings();
     }
+    m_document.commit(change);
 }
 
 void FinishStatusDialog::applyAndNext() {

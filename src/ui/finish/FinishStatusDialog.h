@@ -12,7 +12,7 @@ class QComboBox;
 class QLineEdit;
 
 namespace kestrelon {
-class Competition;
+class Document;
 }
 
 namespace kestrelon::ui {
@@ -22,7 +22,7 @@ class FinishStatusDialog : public QDialog {
 public:
     // apply(bib, status) runs at each "OK/Следующий".
     using Apply = std::function<void(int bib, int status)>;
-    FinishStatusDialog(Competition& competition, int status, Apply apply, QWidget* parent = nullptr);
+    FinishStatusDialog(Document& document, int status, Apply apply, QWidget* parent = nullptr);
 
     int status() const;
     // For tests, as the operator would type and choose.
@@ -38,7 +38,7 @@ private:
     void fillStatusChoice();
     void storeNames();
 
-    Competition& m_competition;
+    Document& m_document;
     Apply m_apply;
     QLineEdit* m_bib = nullptr;
     QComboBox* m_status = nullptr;

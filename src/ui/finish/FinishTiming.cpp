@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 
 #include "core/document/Document.h"
+#include "core/settings/BonusLegs.h"
 #include "evaluation/LivePlace.h"
 #include "evaluation/ResultRefresh.h"
 #include "timing/FinishAutosave.h"
@@ -14,25 +15,24 @@
 #include "ui/cardreading/BonusLegsDialog.h"
 #include "ui/finish/FinishPrepareDialog.h"
 #include "ui/finish/FinishStatusDialog.h"
+#include "ui/mainwindow/WindowServices.h"
 
 namespace kestrelon::ui {
 
-FinishTiming::FinishTiming(const Services& services, QWidget* dialogParent, QObject* parent)
+FinishTiming::FinishTiming(const WindowServices& services, QWidget* dialogParent, QObject* parent)
     : QObject(parent),
       m_document(services.document),
       m_op(services.op),
       m_dialogParent(dialogParent),
       m_timers(services.clock, services.random, services.sound, services.settings,
                [this] { return static_cast<int>(competition().settings.timePrecision); }, this),
-      m_bonusLegs(services.settings),
+      m_bonusLegs(services.bonusLegs),
       m_results(services.document, m_bonusLegs) {}
 
 Competition& FinishTiming::competition() { return m_document.competition(); }
 
 void FinishTiming::stamp() {
-    if (stampCrossing(competition(), m_timers.currentClockValue(), m_nextDay, m_op) < 0) return;
-    // The row being typed into is not repainted under the operator's fingers.
-    if (!m_typing.typing()) Q_EMIT finishListChanged();
+    if (stampCrossing(m_document, m_timers.currentClockValue(), m_nextDay, m_op) < 0) return;
     autosaveFinish(m_document, m_op);
 }
 
@@ -59,8 +59,6 @@ bool FinishTiming::isNavigationKey(int key) {
             return false;
     }
 }
-
-FinishTiming* FinishTiming::of(QObject* window) { return window ? window->findChild<FinishTiming*>() : nullptr; }
 
 bool FinishTiming::usesFinishKey(const QKeyEvent* event) const {
     const int key = event->key();
@@ -92,8 +90,7 @@ bool FinishTiming::handleFinishKey(const QKeyEvent* event) {
     }
     if (m_typing.typing()) return handleTypingKey(event);
     if (key == Qt::Key_Insert) {
-        toggleMarkAtCursor(competition());
-        Q_EMIT finishListChanged();
+        toggleMarkAtCursor(m_document);
         return true;
     }
     if (key == Qt::Key_Delete) {
@@ -113,7 +110,7 @@ bool FinishTiming::handleTypingKey(const QKeyEvent* event) {
         return true;
     }
     if (event->key() == Qt::Key_Escape) {
-        m_typing.escape(competition());
+        m_typing.escape();
         Q_EMIT finishRowChanged(row);
         return true;
     }
@@ -123,13 +120,12 @@ bool FinishTiming::handleTypingKey(const QKeyEvent* event) {
 
 void FinishTiming::enterNumber() {
     const int row = finishCursor(competition());
-    const std::optional<BibEntered> entered = m_typing.enter(competition(), m_op);
+    const std::optional<BibEntered> entered = m_typing.enter(m_document, m_op);
     if (!entered) {
         Q_EMIT finishRowChanged(row);
         return;
     }
     currentPlace(competition(), entered->bib, m_bonusLegs.inUse());
-    Q_EMIT finishListChanged();
     autosaveFinish(m_document, m_op);
 }
 
@@ -137,7 +133,7 @@ void FinishTiming::deleteAtCursor() {
     Competition& c = competition();
     if (!c.deleteRecord(TableKind::Finish, finishCursor(c), m_op)) return;
     m_document.commit(Change().touch(TableKind::Finish));
-    Q_EMIT finishListChanged();
+
 }
 
 void FinishTiming::setNextDay(bool on) { m_nextDay = on; }
@@ -146,55 +142,40 @@ void FinishTiming::setFinishAutosave(bool on) {
     Competition& c = competition();
     if (static_cast<bool>(c.settings.finishAutosave) == on) return;
     c.settings.finishAutosave = on ? 1 : 0;
-    c.modified = true;
+    m_document.commit(Change().touchSettings());
 }
 
 void FinishTiming::exportFinishList() { exportFinishCommand(competition(), m_op); }
 
-void FinishTiming::importFinishList() {
-    importFinishCommand(competition(), m_op);
-    Q_EMIT competitionEdited();
-}
+void FinishTiming::importFinishList() { importFinishCommand(m_document, m_op); }
 
 void FinishTiming::prepareFinish() {
     FinishPrepareDialog dialog(m_dialogParent);
     if (dialog.exec() != QDialog::Accepted) return;
-    kestrelon::prepareFinish(competition(), dialog.choice());
-    m_document.commit(Change().touch(TableKind::Finish).touch(TableKind::Runners).touch(TableKind::Readouts));
-    Q_EMIT competitionEdited();
+    kestrelon::prepareFinish(m_document, dialog.choice());
 }
 
 void FinishTiming::removeQuickRepeats() {
-    removeQuickRepeatsCommand(competition(), m_op);
-    Q_EMIT finishListChanged();
+    removeQuickRepeatsCommand(m_document, m_op);
 }
 
 void FinishTiming::editStatuses() {
     FinishStatusDialog dialog(
-        competition(), m_lastStatus,
+        m_document, m_lastStatus,
         [this](int bib, int status) {
             m_lastStatus = status;
-            // Status 8 may add a finish line too.
-            if (setRunnerStatus(competition(), bib, status, m_op))
-                m_document.commit(Change().touch(TableKind::Runners).touch(TableKind::Finish));
+            setRunnerStatus(m_document, bib, status, m_op);
         },
         m_dialogParent);
     dialog.exec();
-    Q_EMIT competitionEdited();
 }
 
-void FinishTiming::editBonusLegs() {
-    if (BonusLegsDialog::edit(m_bonusLegs, m_dialogParent)) Q_EMIT competitionEdited();
-}
+void FinishTiming::editBonusLegs() { BonusLegsDialog::edit(m_bonusLegs, m_dialogParent); }
 
-void FinishTiming::afterRunnerEdited() {
-    competition().buildBibIndex();
-    refreshResults(competition(), m_bonusLegs.inUse());
-    Q_EMIT finishListChanged();
-}
+void FinishTiming::afterRunnerEdited() { refreshResults(competition(), m_bonusLegs.inUse()); }
 
 void FinishTiming::competitionReplaced() {
-    if (m_typing.typing()) m_typing.escape(competition());
+    if (m_typing.typing()) m_typing.escape();
 }
 
 }  // namespace kestrelon::ui

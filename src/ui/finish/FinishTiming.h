@@ -1,7 +1,8 @@
 #pragma once
 // Hand timing at the finish line: right-clicks stamp crossings, the operator types the numbers
 // into the finish view, and the finish-list commands run from the menus. Numbers entered get
-// their live place at once, and with finish autosave on every stamp and number is saved.
+// their live place at once, and with finish autosave on every stamp and number is saved. Every
+// change is committed to the document; views follow the window's change signal.
 //
 // The finish view calls handleFinishKey for its keys and asks isTypingBib / typedBib while it
 // paints (the typed number is drawn on the cursor row). Stamping is a right-click anywhere in
@@ -11,7 +12,7 @@
 #include <QPointer>
 #include <cstdint>
 
-#include "evaluation/BonusLegs.h"
+#include "core/settings/BonusLegs.h"
 #include "evaluation/ResultsFollowChanges.h"
 #include "timing/BibTyping.h"
 #include "ui/finish/FinishTimers.h"
@@ -21,29 +22,21 @@ class QMouseEvent;
 class QWidget;
 
 namespace kestrelon {
-class Clock;
+class BonusLegSettings;
+class Competition;
 class Document;
 class Operator;
-class RandomGenerator;
-class SoundPlayer;
-class UserSettings;
 }  // namespace kestrelon
 
 namespace kestrelon::ui {
 
+struct WindowServices;
+
 class FinishTiming : public QObject {
     Q_OBJECT
 public:
-    struct Services {
-        Document& document;
-        Operator& op;
-        UserSettings& settings;
-        const Clock& clock;
-        SoundPlayer& sound;
-        RandomGenerator& random;
-    };
     // dialogParent: the window the dialogs belong to.
-    FinishTiming(const Services& services, QWidget* dialogParent, QObject* parent = nullptr);
+    FinishTiming(const WindowServices& services, QWidget* dialogParent, QObject* parent = nullptr);
 
     FinishTimers& timers() { return m_timers; }
     BonusLegSettings& bonusLegs() { return m_bonusLegs; }
@@ -59,8 +52,6 @@ public:
     // than a menu shortcut (Del, for one, must not delete while a number is being typed).
     bool usesFinishKey(const QKeyEvent* event) const;
 
-    // The controller of a main window (see ui/FinishCommands.cpp); nullptr when none.
-    static FinishTiming* of(QObject* window);
     // A right press or right double-click stamps (a double-click therefore stamps twice).
     bool handleStampClick(const QMouseEvent* event);
 
@@ -80,12 +71,8 @@ public Q_SLOTS:
     void competitionReplaced();
 
 Q_SIGNALS:
-    // The finish list changed: repaint the finish view.
-    void finishListChanged();
-    // Repaint the cursor row (typing).
+    // Repaint the cursor row (typing; the competition did not change).
     void finishRowChanged(int row);
-    // Statuses, results, view mode or other tables changed.
-    void competitionEdited();
     // Ctrl+Enter on a line with a number: edit that runner (a new one when there is none).
     void editRunnerRequested(int bib);
 
@@ -101,7 +88,7 @@ private:
     QPointer<QWidget> m_dialogParent;
     FinishTimers m_timers;
     BibTyping m_typing;
-    BonusLegSettings m_bonusLegs;
+    BonusLegSettings& m_bonusLegs;
     bool m_nextDay = false;
     int m_lastStatus = 0;
     // Results are refreshed with the bonus legs in use at every committed change of the list.

@@ -4,29 +4,26 @@
 #include <QActionGroup>
 
 #include "core/tables/ViewNavigation.h"
+#include "core/text/LanguageRows.h"
 #include "ui/mainwindow/LanguageTexts.h"
 #include "ui/views/MainView.h"
 #include "ui/mainwindow/MouseLock.h"
-#include "ui/mainwindow/PageText.h"
+#include "core/text/LocalText.h"
+#include "ui/mainwindow/QtText.h"
 
 namespace kestrelon::ui {
 
 namespace {
 // Language rows of the mode commands 0..5: Runners, Clubs, Categories, Courses, Finish, SI-card.
 constexpr int kModeTexts[] = {21, 23, 22, 24, 25, 26};
-constexpr int kTextFilter = 144;       // "Фильтр"
-constexpr int kTextWithBib = 12;       // "Имеют номера"
-constexpr int kTextNotFinished = 28;   // "Не финишировали"
-constexpr int kTextLockMouse = 29;     // "Заблокировать мышь"
-constexpr int kTextAdventure = 539;    // "Режим - Адвенча"
 }  // namespace
 
 QString viewModeName(int mode) {
     if (mode >= 0 && mode <= static_cast<int>(ViewMode::Readouts)) return LanguageTexts::label(kModeTexts[mode]);
     switch (static_cast<ViewMode>(mode)) {
-        case ViewMode::Commentator: return pageText("Комментаторский модуль", "Commentator page");
-        case ViewMode::ControlPoints: return LanguageTexts::label(kTextAdventure);
-        case ViewMode::Overview: return pageText("Обзор", "Overview");
+        case ViewMode::Commentator: return fromCp1251(localText("Комментаторский модуль", "Commentator page"));
+        case ViewMode::ControlPoints: return LanguageTexts::label(row::kAdventure);
+        case ViewMode::Overview: return fromCp1251(localText("Обзор", "Overview"));
         default: return {};
     }
 }
@@ -79,22 +76,22 @@ void MainToolBar::retext() {
     // Short button texts keep every command on a laptop screen; the tooltips name the modes.
     const QString shortNames[] = {
         viewModeName(0), viewModeName(1), viewModeName(2), viewModeName(3), viewModeName(4),
-        pageText("ЧИПы", "SI-cards"), pageText("Комментатор", "Commentator"), pageText("КП", "Controls"),
+        fromCp1251(localText("ЧИПы", "SI-cards")), fromCp1251(localText("Комментатор", "Commentator")), fromCp1251(localText("КП", "Controls")),
         viewModeName(8)};
     for (std::size_t i = 0; i < m_modeButtons.size(); ++i) {
         m_modeButtons[i]->setText(shortNames[i]);
         m_modeButtons[i]->setToolTip(viewModeName(static_cast<int>(i)));
     }
-    m_filter->setText(LanguageTexts::label(kTextFilter) + QStringLiteral(" (F2)"));
-    m_withBib->setText(LanguageTexts::label(kTextWithBib));
-    m_notFinished->setText(LanguageTexts::label(kTextNotFinished));
+    m_filter->setText(LanguageTexts::label(row::kFilter) + QStringLiteral(" (F2)"));
+    m_withBib->setText(LanguageTexts::label(row::kWithBib));
+    m_notFinished->setText(LanguageTexts::label(row::kNotFinished));
     m_markAll->setText(QStringLiteral("+"));
-    m_markAll->setToolTip(pageText("Отметить все", "Mark all"));
+    m_markAll->setToolTip(fromCp1251(localText("Отметить все", "Mark all")));
     m_unmarkAll->setText(QStringLiteral("\u2212"));
-    m_unmarkAll->setToolTip(pageText("Снять все отметки", "Unmark all"));
+    m_unmarkAll->setToolTip(fromCp1251(localText("Снять все отметки", "Unmark all")));
     m_invert->setText(QStringLiteral("*"));
-    m_invert->setToolTip(pageText("Инвертировать отметки", "Invert the marks"));
-    m_lockMouse->setText(LanguageTexts::label(kTextLockMouse));
+    m_invert->setToolTip(fromCp1251(localText("Инвертировать отметки", "Invert the marks")));
+    m_lockMouse->setText(LanguageTexts::label(row::kLockMouse));
 }
 
 }  // namespace kestrelon::ui

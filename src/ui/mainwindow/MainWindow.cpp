@@ -1,5 +1,6 @@
 #include "ui/mainwindow/MainWindow.h"
 
+#include <QTimer>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDragEnterEvent>
@@ -8,13 +9,12 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QStatusBar>
-#include <QTimer>
 #include <QUrl>
 
+#include "core/services/Random.h"
 #include "core/text/MenuText.h"
 #include "core/settings/SetupSettings.h"
 #include "core/settings/UserSettings.h"
-#include "ui/mainwindow/MainWindowFeature.h"
 #include "ui/mainwindow/QtText.h"
 
 namespace kestrelon::ui {
@@ -39,25 +39,38 @@ MainWindow::MainWindow(UserSettings& settings, Operator* op, QWidget* parent)
       m_settings(settings),
       m_qtOperator(this),
       m_operator(op ? op : &m_qtOperator),
+      m_bonusLegs(settings),
+      m_services{m_document, *m_operator, m_settings, m_clock, m_sound, RandomGenerator::shared(), m_bonusLegs,
+                 m_noDataServer},
       m_files(std::make_unique<DocumentFiles>(m_document, m_settings, *m_operator)) {
     setAcceptDrops(true);
     setCentralWidget(new QWidget(this));
     statusBar();
     buildMenus();
-    installMainWindowFeatures(*this);
+    m_document.addObserver(this);
+    m_features = installMainWindowFeatures(*this);
     applyLanguage();
     refreshRecentFiles();
     refreshTitle();
-    // Commands mark the competition modified directly in the tables; the title mark follows.
-    auto* titleTimer = new QTimer(this);
-    connect(titleTimer, &QTimer::timeout, this, &MainWindow::refreshTitle);
-    titleTimer->start(500);
     // Journal failures reach the operator; a finished background save is taken on this thread.
     m_document.setOperator(m_operator);
-    connect(titleTimer, &QTimer::timeout, this, [this] { m_document.finishBackgroundSave(*m_operator); });
+    auto* backgroundSaveTimer = new QTimer(this);
+    connect(backgroundSaveTimer, &QTimer::timeout, this, [this] { m_document.finishBackgroundSave(*m_operator); });
+    backgroundSaveTimer->start(500);
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() { m_document.removeObserver(this); }
+
+void MainWindow::committed(const Change&) {
+    refreshTitle();
+    Q_EMIT documentChanged();
+}
+
+void MainWindow::saved() {
+    // A save from a command (the finish autosave) clears the mark without a file command.
+    refreshTitle();
+    Q_EMIT documentChanged();
+}
 
 QMenu* MainWindow::topMenu(MenuPosition position) const {
     return topMenu(static_cast<int>(position));
@@ -82,15 +95,16 @@ QAction* MainWindow::addLanguageAction(QMenu* menu, int index) {
     return action;
 }
 
+QAction* MainWindow::addLanguageAction(QMenu* menu, const char* russianUtf8, const char* english) {
+    QAction* action = menu->addAction(QString());
+    m_texts.track(action, russianUtf8, english);
+    return action;
+}
+
 QMenu* MainWindow::addLanguageMenu(QMenu* parent, int index) {
     QMenu* menu = parent->addMenu(QString());
     m_texts.track(menu, index);
     return menu;
-}
-
-void MainWindow::markModified() {
-    m_document.setModified(true);
-    refreshTitle();
 }
 
 void MainWindow::setMainView(QWidget* view) {
@@ -210,7 +224,7 @@ void MainWindow::showAbout() {
 void MainWindow::competitionReplaced() {
     refreshRecentFiles();
     refreshTitle();
-    Q_EMIT competitionChanged();
+    Q_EMIT competitionOpened();
 }
 
 void MainWindow::refreshTitle() {

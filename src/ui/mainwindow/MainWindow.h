@@ -2,7 +2,8 @@
 // The main frame: the menu bar, the slot of the main view and the status bar. It owns the open
 // competition and the file commands on it.
 //
-// How features plug in (stable; add commands from your own file, see ui/MainWindowFeature.h):
+// How features plug in (add commands from your own file; list the feature in
+// ui/mainwindow/MainWindowFeature.cpp, see MainWindowFeature.h):
 //
 //   QMenu* topMenu(MenuPosition p)        The top-level menus by position: 0 File, 1 Edit, 2 View,
 //                                         3 Service, 4 Add-on (titles from table entries 0..4),
@@ -18,21 +19,28 @@
 //                                         returned enabled in its place (moved to m if elsewhere),
 //                                         so menus keep their order. Keep enabled state right
 //                                         (e.g. on the menu's aboutToShow and on
-//                                         competitionChanged): shortcuts of enabled items fire
+//                                         competitionOpened): shortcuts of enabled items fire
 //                                         even while the menu is closed, and several enabled
 //                                         items with one shortcut (Ctrl+P) block each other.
+//   QAction* addLanguageAction(QMenu* m, const char* russian, const char* english)
+//                                         The same for a text of our own that the table lacks.
 //   QMenu* addLanguageMenu(QMenu* parent, int index)
 //                                         A sub-menu titled by a table entry.
+//   WindowServices& services()            The document, operator, settings, clock, sound, random
+//                                         generator, bonus legs, finish-entry sink, data folder.
 //   Document& document(), Competition& competition()
-//                                         The open competition (UI thread only).
+//                                         The open competition (UI thread only). Change it only
+//                                         through document().commit(...).
 //   Operator& op()                        Messages, questions and file choices for commands.
 //   UserSettings& settings()              The per-user settings (INI file in the program).
 //   DocumentFiles& files()                New/Open/Save/Save As and the recent list.
-//   void markModified()                   After a command changed the tables: sets the modified
-//                                         flag and the title mark.
 //   void setMainView(QWidget* view), QWidget* mainView()
 //                                         The central widget; the window takes ownership.
-//   signal competitionChanged()           Another competition is open (start-up, New, Open,
+//   const WindowFeatures& features()      The installed features (view, finish desk, reading).
+//   signal documentChanged()              After every commit to the document and every save
+//                                         (the modified mark): the title, the views and the
+//                                         status bar follow it.
+//   signal competitionOpened()            Another competition is open (start-up, New, Open,
 //                                         recent file, drop) or the file name changed (Save As).
 //   signal languageChanged()              After the language changed and the menus follow it.
 
@@ -47,8 +55,14 @@
 #include "core/document/DocumentFiles.h"
 #include "core/text/Language.h"
 #include "core/document/Startup.h"
+#include "core/services/Clock.h"
+#include "core/settings/BonusLegs.h"
+#include "evaluation/FinishEntrySink.h"
 #include "ui/mainwindow/LanguageTexts.h"
+#include "ui/mainwindow/MainWindowFeature.h"
 #include "ui/mainwindow/QtOperator.h"
+#include "ui/mainwindow/QtSoundPlayer.h"
+#include "ui/mainwindow/WindowServices.h"
 
 namespace kestrelon {
 class UserSettings;
@@ -71,7 +85,7 @@ enum class MenuPosition : int {
 };
 inline constexpr int kTopMenuCount = 11;
 
-class MainWindow : public QMainWindow {
+class MainWindow : public QMainWindow, private DocumentObserver {
     Q_OBJECT
 public:
     // settings must outlive the window. op: nullptr for Qt message boxes; tests pass their own.
@@ -81,14 +95,18 @@ public:
     QMenu* topMenu(MenuPosition position) const;
     QMenu* topMenu(int position) const;
     QAction* addLanguageAction(QMenu* menu, int index);
+    // An item with a text of our own that the table lacks, in Russian and English (UTF-8
+    // literals), re-set at every language change like the table's.
+    QAction* addLanguageAction(QMenu* menu, const char* russianUtf8, const char* english);
     QMenu* addLanguageMenu(QMenu* parent, int index);
 
+    WindowServices& services() { return m_services; }
     Document& document() { return m_document; }
     Competition& competition() { return m_document.competition(); }
     Operator& op() { return *m_operator; }
     UserSettings& settings() { return m_settings; }
     DocumentFiles& files() { return *m_files; }
-    void markModified();
+    const WindowFeatures& features() const { return m_features; }
 
     void setMainView(QWidget* view);
     QWidget* mainView() const;
@@ -104,7 +122,8 @@ public:
     bool openFile(const QString& path);
 
 Q_SIGNALS:
-    void competitionChanged();
+    void documentChanged();
+    void competitionOpened();
     void languageChanged();
 
 protected:
@@ -142,11 +161,22 @@ private:
     // After the competition was replaced or renamed.
     void competitionReplaced();
     void refreshTitle();
+    // DocumentObserver: every commit and every save reaches the window as documentChanged.
+    void committed(const Change& change) override;
+    void saved() override;
 
     UserSettings& m_settings;
     Document m_document;
     QtOperator m_qtOperator;
     Operator* m_operator;
+    // The one clock, sound player, bonus-leg set and (until the data server sends them)
+    // finish-entry sink of the window.
+    SystemClock m_clock;
+    QtSoundPlayer m_sound;
+    BonusLegSettings m_bonusLegs;
+    IdleFinishEntrySink m_noDataServer;
+    WindowServices m_services;
+    WindowFeatures m_features;
     std::unique_ptr<DocumentFiles> m_files;
     LanguageTexts m_texts;
     std::array<QMenu*, kTopMenuCount> m_topMenus{};

@@ -1,26 +1,29 @@
 #include "ui/mainwindow/MainWindowFeature.h"
 
-#include <map>
-#include <string>
-
 namespace kestrelon::ui {
-namespace {
 
-// Built on first use, so registrations from any file's static initialisation find it.
-std::multimap<std::string, MainWindowFeature>& registry() {
-    static std::multimap<std::string, MainWindowFeature> features;
+WindowFeatures installMainWindowFeatures(MainWindow& window) {
+    WindowFeatures features;
+    // Phase 1: create, in the order their commands appear in the shared menus: the main view
+    // (the central widget, first in the View and Edit menus), then card reading and the finish
+    // desk in the Service menu, then the import in the File menu.
+    features.view = installMainView(window, features.toolBar);
+    features.cardReading = installCardReading(window);
+    features.finish = installFinishDesk(window);
+    installImportWdbCommand(window);
+    // Then the commands that fill the menus' placeholders (the File, Edit, Service and Server
+    // menus keep their table order whatever the order here).
+    features.dataServer = installDataServerCommands(window, features.toolBar);
+    installEventInformationCommand(window);
+    installExchangeCommands(window);
+    installPrintingCommands(window);
+    installReceiptCommands(window);
+    installScoreEventCommands(window);
+    installStartCommands(window);
+    installStartListCommands(window);
+    // Phase 2: link what works together.
+    linkMainViewToFinishDesk(window, features);
     return features;
-}
-
-}  // namespace
-
-bool registerMainWindowFeature(const char* name, MainWindowFeature install) {
-    registry().emplace(name, install);
-    return true;
-}
-
-void installMainWindowFeatures(MainWindow& window) {
-    for (const auto& [name, install] : registry()) install(window);
 }
 
 }  // namespace kestrelon::ui

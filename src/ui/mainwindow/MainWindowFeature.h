@@ -1,33 +1,54 @@
 #pragma once
-// Features add their commands to the main window from their own files: each registers an
-// install function once at program start, and every MainWindow calls all of them, in name order,
-// after building its standard menus and before applying the language.
+// The features of the main window and the one place that installs them
+// (ui/mainwindow/MainWindowFeature.cpp). Installing runs in two phases: first every feature is
+// created from the window and its services (MainWindow::services()), in the order of that file;
+// then the features that work together are linked, each link given the created features. No
+// feature looks another up.
 //
-//   // ui/FinishCommands.cpp
-//   namespace kestrelon::ui {
-//   namespace {
-//   void installFinishCommands(MainWindow& window) { ... window.addLanguageAction(...) ... }
-//   }  // namespace
-//   KESTRELON_MAIN_WINDOW_FEATURE(installFinishCommands)
-//   }  // namespace kestrelon::ui
-//
-// kestrelon_ui is an object library, so these registrations are linked into every program and
-// test that uses the window.
+// A new feature: write `install...(MainWindow&)` in its own file (adding its commands with
+// window.addLanguageAction(...)), declare it here, and add it to the list in
+// MainWindowFeature.cpp; if it works with another feature, add a link function too.
+
+class QToolBar;
+
+namespace kestrelon {
+class DataServer;
+}
 
 namespace kestrelon::ui {
 
+class CardReadingController;
+class FinishTiming;
+class MainView;
 class MainWindow;
 
-using MainWindowFeature = void (*)(MainWindow&);
+// What the features of one window are, once created.
+struct WindowFeatures {
+    MainView* view = nullptr;
+    FinishTiming* finish = nullptr;
+    CardReadingController* cardReading = nullptr;
+    QToolBar* toolBar = nullptr;
+    DataServer* dataServer = nullptr;
+};
 
-bool registerMainWindowFeature(const char* name, MainWindowFeature install);
-void installMainWindowFeatures(MainWindow& window);
+// Phase 1, each in its feature's file.
+MainView* installMainView(MainWindow& window, QToolBar*& toolBar);     // ui/views/MainViewFeature.cpp
+FinishTiming* installFinishDesk(MainWindow& window);                   // ui/finish/FinishCommands.cpp
+CardReadingController* installCardReading(MainWindow& window);         // ui/cardreading/CardReadingCommands.cpp
+void installImportWdbCommand(MainWindow& window);                      // ui/dialogs/ImportWdbCommand.cpp
+DataServer* installDataServerCommands(MainWindow& window, QToolBar* toolBar);  // ui/dataserver/DataServerCommands.cpp
+void installEventInformationCommand(MainWindow& window);               // ui/editors/EventInformationCommand.cpp
+void installExchangeCommands(MainWindow& window);                      // ui/scoring/ExchangeCommands.cpp
+void installPrintingCommands(MainWindow& window);                      // ui/printing/PrintingCommands.cpp
+void installReceiptCommands(MainWindow& window);                       // ui/receipt/ReceiptCommands.cpp
+void installScoreEventCommands(MainWindow& window);                    // ui/scoring/ScoreEventCommands.cpp
+void installStartCommands(MainWindow& window);                         // ui/start/StartCommands.cpp
+void installStartListCommands(MainWindow& window);                     // ui/start/StartListCommands.cpp
+
+// Phase 2.
+void linkMainViewToFinishDesk(MainWindow& window, const WindowFeatures& features);  // ui/views/MainViewFinishLink.cpp
+
+// Both phases; called once by every MainWindow after its standard menus and before the language.
+WindowFeatures installMainWindowFeatures(MainWindow& window);
 
 }  // namespace kestrelon::ui
-
-// function: an unqualified function name in the enclosing namespace.
-#define KESTRELON_MAIN_WINDOW_FEATURE(function)                           \
-    namespace {                                                           \
-    [[maybe_unused]] const bool kestrelonFeatureRegistered_##function =   \
-        ::kestrelon::ui::registerMainWindowFeature(#function, &function); \
-    }

@@ -20,7 +20,7 @@ public:
     // A file that does not exist plays nothing.
     void play(std::string_view path) override;
     // Loads a file ahead of its first play.
-    void preload(std::string_view path);
+    void preload(std::string_view path) override;
 
 private:
     QSoundEffect* effect(std::string_view path);

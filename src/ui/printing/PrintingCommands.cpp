@@ -9,11 +9,11 @@ namespace {
 
 constexpr int kTextSelectPrinter = 9;
 
+}  // namespace
+
 void installPrintingCommands(MainWindow& window) {
     QAction* action = window.addLanguageAction(window.topMenu(MenuPosition::File), kTextSelectPrinter);
     QObject::connect(action, &QAction::triggered, &window, [&window] { PrinterChoice::current().choose(&window); });
 }
 
-}  // namespace
-KESTRELON_MAIN_WINDOW_FEATURE(installPrintingCommands)
 }  // namespace kestrelon::ui

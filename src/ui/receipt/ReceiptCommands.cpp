@@ -34,8 +34,7 @@ template <class Run>
 auto withReceiptContext(MainWindow& window, Run run) {
     // A reprint plays no readout sounds; the readout handling has played them.
     SilentSoundPlayer sound;
-    FinishTiming* timing = FinishTiming::of(&window);
-    const BonusLegs legs = timing ? timing->bonusLegs().inUse() : BonusLegs{};
+    const BonusLegs legs = window.services().bonusLegs.inUse();
     FolderPointsTables tables(dataFolder(window.settings()));
     const MainView* view = mainView(window);
     const bool adventure = view && view->mode() == kControlPointsViewMode;
@@ -89,6 +88,8 @@ void printSplitTimes(MainWindow& window) {
     printReceipts(receipts, window.competition().settings, window.op());
 }
 
+}  // namespace
+
 void installReceiptCommands(MainWindow& window) {
     QMenu* service = window.topMenu(MenuPosition::Service);
     QAction* action = window.addLanguageAction(service, kTextPrintSplitTimes);
@@ -96,7 +97,6 @@ void installReceiptCommands(MainWindow& window) {
     QObject::connect(action, &QAction::triggered, &window, [&window] { printSplitTimes(window); });
 }
 
-}  // namespace
 
 Receipt buildWindowReceipt(MainWindow& window, RunnerRecord* runner, const ReadoutRecord& readout) {
     if (!runner) return buildNoRunnerReceipt(window.competition(), readout);
@@ -107,5 +107,4 @@ Receipt buildWindowReceipt(MainWindow& window, RunnerRecord* runner, const Reado
     return receipt;
 }
 
-KESTRELON_MAIN_WINDOW_FEATURE(installReceiptCommands)
 }  // namespace kestrelon::ui

@@ -28,7 +28,6 @@ constexpr int kTextImportOcad9 = 532;
 constexpr int kTextSearch = 152;
 
 void showChange(MainWindow& window) {
-    window.markModified();
     if (auto* view = qobject_cast<MainView*>(window.mainView())) view->refresh();
 }
 
@@ -108,6 +107,8 @@ QAction* endOfImports(QMenu* file) {
     return nullptr;
 }
 
+}  // namespace
+
 void installExchangeCommands(MainWindow& window) {
     QMenu* file = window.topMenu(MenuPosition::File);
     QAction* ocad8 = window.addLanguageAction(file, kTextImportOcad8);
@@ -126,6 +127,4 @@ void installExchangeCommands(MainWindow& window) {
     }
 }
 
-}  // namespace
-KESTRELON_MAIN_WINDOW_FEATURE(installExchangeCommands)
 }  // namespace kestrelon::ui

@@ -53,13 +53,11 @@ MainView* mainView(MainWindow& window) {
 
 // After a commit: the title mark and the list follow.
 void showChange(MainWindow& window) {
-    window.markModified();
     if (MainView* view = mainView(window)) view->refresh();
 }
 
 BonusLegs bonusLegsInUse(MainWindow& window) {
-    FinishTiming* timing = FinishTiming::of(&window);
-    return timing ? timing->bonusLegs().inUse() : BonusLegs{};
+    return window.services().bonusLegs.inUse();
 }
 
 void editParameters(MainWindow& window) {
@@ -184,6 +182,8 @@ QAction* addCommand(MainWindow& window, QMenu* menu, int index, Command command)
     return action;
 }
 
+}  // namespace
+
 void installScoreEventCommands(MainWindow& window) {
     QMenu* menu = window.topMenu(MenuPosition::Adventure);
     addCommand(window, menu, kTextParameters, editParameters);
@@ -212,6 +212,4 @@ void installScoreEventCommands(MainWindow& window) {
     });
 }
 
-}  // namespace
-KESTRELON_MAIN_WINDOW_FEATURE(installScoreEventCommands)
 }  // namespace kestrelon::ui

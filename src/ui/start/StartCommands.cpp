@@ -71,12 +71,11 @@ bool inRunners(MainWindow& window, int atLeast) {
 }
 
 bool typingFinishNumber(MainWindow& window) {
-    FinishTiming* timing = FinishTiming::of(&window);
+    FinishTiming* timing = window.features().finish;
     return timing && timing->isTypingBib();
 }
 
 void showChange(MainWindow& window) {
-    window.markModified();
     if (MainView* view = mainView(window)) view->refresh();
 }
 
@@ -223,8 +222,7 @@ void copyResultToStart(MainWindow& window) {
     if (!window.op().askYesNo(localText("Вы уверены, что копировать результат в старт?",
                                         "Copy the results into the start times?")))
         return;
-    FinishTiming* timing = FinishTiming::of(&window);
-    refreshResults(window.competition(), timing ? timing->bonusLegs().inUse() : BonusLegs{});
+    refreshResults(window.competition(), window.services().bonusLegs.inUse());
     copyResultsToStart(window.document());
     showChange(window);
 }
@@ -273,6 +271,8 @@ struct StartCommand {
     std::function<bool(MainWindow&)> enabled;
 };
 
+}  // namespace
+
 void installStartCommands(MainWindow& window) {
     QMenu* menu = window.topMenu(MenuPosition::Service);
     std::vector<StartCommand> commands;
@@ -320,6 +320,4 @@ void installStartCommands(MainWindow& window) {
     });
 }
 
-}  // namespace
-KESTRELON_MAIN_WINDOW_FEATURE(installStartCommands)
 }  // namespace kestrelon::ui

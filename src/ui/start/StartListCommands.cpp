@@ -193,6 +193,8 @@ void writeRelayStartList(MainWindow& window) {
              "RelayStartList");
 }
 
+}  // namespace
+
 void installStartListCommands(MainWindow& window) {
     QMenu* menu = window.topMenu(MenuPosition::File);
     auto add = [&](QAction* action, void (*run)(MainWindow&)) {
@@ -212,6 +214,4 @@ void installStartListCommands(MainWindow& window) {
     add(relay, writeRelayStartList);
 }
 
-}  // namespace
-KESTRELON_MAIN_WINDOW_FEATURE(installStartListCommands)
 }  // namespace kestrelon::ui

@@ -22,11 +22,13 @@ constexpr int kWheelRows = 3;
 constexpr int kPageRedrawMs = 1000;
 }  // namespace
 
-MainView::MainView(Document& document, Operator& op, const Clock& clock, QWidget* parent)
+MainView::MainView(Document& document, Operator& op, const Clock& clock, RandomGenerator& random,
+                   QWidget* parent)
     : QAbstractScrollArea(parent),
       m_document(document),
       m_operator(op),
       m_clock(clock),
+      m_random(random),
       m_listPainter(m_metrics),
       m_pagePainter(m_metrics),
       m_navigator(std::make_unique<ViewNavigator>(document.competition(), 1)),
@@ -109,23 +111,14 @@ void MainView::scrollContentsBy(int, int) {
 }
 
 void MainView::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::RightButton) {
-        if (m_finish) {
-            m_finish->stamp();
-            changed();
-        }
-        return;
-    }
+    // A right click stamps a crossing: the finish desk takes it before the view (see
+    // ui/finish/FinishCommands.cpp).
     if (event->button() != Qt::LeftButton || typingFinishNumber()) return;
     if (m_navigator->selectVisibleRow(m_metrics.rowAt(event->position().toPoint().y()))) moved();
 }
 
 void MainView::mouseDoubleClickEvent(QMouseEvent* event) {
-    // A right double-click is a second stamp; a left one edits the row under the mouse.
-    if (event->button() == Qt::RightButton) {
-        mousePressEvent(event);
-        return;
-    }
+    // A left double-click edits the row under the mouse.
     if (event->button() == Qt::LeftButton && !typingFinishNumber() && mode() != static_cast<int>(ViewMode::Finish)) {
         editCursorRecord();
     }
@@ -141,10 +134,7 @@ void MainView::wheelEvent(QWheelEvent* event) {
     viewport()->update();
 }
 
-void MainView::changed() {
-    viewport()->update();
-    Q_EMIT competitionChanged();
-}
+void MainView::changed() { viewport()->update(); }
 
 void MainView::moved() { viewport()->update(); }
 

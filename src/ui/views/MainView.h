@@ -1,8 +1,8 @@
 #pragma once
 // The main view: the current table of the competition as a text list with a header line and a
 // cursor row, or one of the two display pages. Keys, mouse clicks and menu commands act on the
-// table of the current mode and on the cursor row; the view repaints after every change and
-// refreshes the counters (in the Finish view the start-number index) before it paints.
+// table of the current mode and on the cursor row. Every change is committed to the document;
+// the view repaints after its own commands and on refresh (the window's change signal).
 
 #include <QAbstractScrollArea>
 #include <QTimer>
@@ -17,6 +17,7 @@ class Clock;
 class Competition;
 class Document;
 class Operator;
+class RandomGenerator;
 class ViewNavigator;
 }
 
@@ -32,7 +33,8 @@ public:
     // or -1 when nothing changed.
     using RecordEditor = std::function<int(int mode, int row)>;
 
-    MainView(Document& document, Operator& op, const Clock& clock, QWidget* parent = nullptr);
+    MainView(Document& document, Operator& op, const Clock& clock, RandomGenerator& random,
+             QWidget* parent = nullptr);
     ~MainView() override;
 
     int mode() const;
@@ -42,7 +44,7 @@ public:
     const ListMetrics& metrics() const { return m_metrics; }
     MouseLock& mouseLock() { return *m_mouseLock; }
 
-    // Finish-line timing: the Finish view's keys and the right-click stamp. Not owned.
+    // Finish-line timing: the Finish view's keys. Not owned.
     void setFinishInput(FinishInput* input) { m_finish = input; }
     void setRecordEditor(RecordEditor editor) { m_editor = std::move(editor); }
 
@@ -73,8 +75,6 @@ public Q_SLOTS:
 
 Q_SIGNALS:
     void modeChanged(int mode);
-    // A command of the view changed the competition.
-    void competitionChanged();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -103,6 +103,7 @@ private:
     Document& m_document;
     Operator& m_operator;
     const Clock& m_clock;
+    RandomGenerator& m_random;
     ListMetrics m_metrics;
     ListPainter m_listPainter;
     DisplayPagePainter m_pagePainter;

@@ -40,43 +40,43 @@ void MainView::previousMode() {
 void MainView::openFilter() {
     if (typingFinishNumber()) return;
     Competition& c = competition();
-    drawBeforeFilterDialog(RandomGenerator::shared());
+    drawBeforeFilterDialog(m_random);
     FilterDialog dialog(c, RunnerFilter::fromSettings(c.settings), this);
     if (dialog.exec() != QDialog::Accepted) return;
     dialog.filter().storeIn(c.settings);
-    searchRunners(c, RandomGenerator::shared());
+    searchRunners(m_document, m_random);
     changed();
     noticeModeChange();
 }
 
 void MainView::showRunnersWithBib() {
     if (typingFinishNumber()) return;
-    kestrelon::showRunnersWithBib(competition());
+    kestrelon::showRunnersWithBib(m_document);
     changed();
     noticeModeChange();
 }
 
 void MainView::showRunnersNotFinished() {
     if (typingFinishNumber()) return;
-    kestrelon::showRunnersNotFinished(competition());
+    kestrelon::showRunnersNotFinished(m_document);
     changed();
     noticeModeChange();
 }
 
 void MainView::markAll() {
-    if (!typingFinishNumber() && askAndApplyMarkAction(competition(), mode(), MarkAction::MarkAll, m_operator)) changed();
+    if (!typingFinishNumber() && askAndApplyMarkAction(m_document, mode(), MarkAction::MarkAll, m_operator)) changed();
 }
 
 void MainView::unmarkAll() {
-    if (!typingFinishNumber() && askAndApplyMarkAction(competition(), mode(), MarkAction::UnmarkAll, m_operator)) changed();
+    if (!typingFinishNumber() && askAndApplyMarkAction(m_document, mode(), MarkAction::UnmarkAll, m_operator)) changed();
 }
 
 void MainView::invertMarks() {
-    if (!typingFinishNumber() && askAndApplyMarkAction(competition(), mode(), MarkAction::InvertAll, m_operator)) changed();
+    if (!typingFinishNumber() && askAndApplyMarkAction(m_document, mode(), MarkAction::InvertAll, m_operator)) changed();
 }
 
 void MainView::toggleCursorMark() {
-    if (typingFinishNumber() || !toggleMark(competition(), mode(), currentRow())) return;
+    if (typingFinishNumber() || !toggleMark(m_document, mode(), currentRow())) return;
     m_navigator->down();
     changed();
 }
@@ -89,7 +89,7 @@ void MainView::swapWithRemembered() {
     }
     const int remembered = m_swapRow;
     m_swapRow = -1;
-    if (swapRunners(competition(), remembered, currentRow())) changed();
+    if (swapRunners(m_document, remembered, currentRow())) changed();
 }
 
 void MainView::deleteCursorRecord() {
@@ -105,8 +105,8 @@ void MainView::undoDelete() {
     if (typingFinishNumber() || mode > static_cast<int>(ViewMode::Readouts)) return;
     const int row = competition().undoDelete(static_cast<TableKind>(mode));
     if (row < 0) return;
-    m_document.commit(Change().touch(static_cast<TableKind>(mode)));
     m_navigator->setCurrentRow(row);
+    m_document.commit(Change().touchRecord(static_cast<TableKind>(mode), row));
     changed();
 }
 
@@ -124,7 +124,7 @@ void MainView::setCursorHeat(int heat) {
     RunnerRecord* r = competition().runners.at(currentRow());
     if (!r) return;
     r->heat = static_cast<std::uint32_t>(heat);
-    competition().modified = true;
+    m_document.commit(Change().touchRecord(TableKind::Runners, currentRow()));
     changed();
 }
 
@@ -141,7 +141,6 @@ void MainView::goToRow(int row) {
 void MainView::keyPressEvent(QKeyEvent* event) {
     if (mode() == static_cast<int>(ViewMode::Finish) && m_finish && m_finish->finishKey(*event, currentRow())) {
         viewport()->update();
-        Q_EMIT competitionChanged();
         return;
     }
     // While a start number is typed, the list keys and the row commands wait.

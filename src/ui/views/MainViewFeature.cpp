@@ -1,36 +1,20 @@
 // Puts the main view into the main window with its View-menu commands, toolbar and status-bar
-// fields. Registered under a name that sorts before the other features, so that they find the
-// view through MainWindow::mainView() when they install.
+// fields. The view, the status bar and the toolbar follow the window's one change signal.
 #include <QAction>
 #include <QMenu>
 
-#include "core/services/Clock.h"
 #include "core/tables/ViewNavigation.h"
+#include "core/text/LanguageRows.h"
 #include "ui/mainwindow/MainStatusBar.h"
 #include "ui/mainwindow/MainToolBar.h"
 #include "ui/views/MainView.h"
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/mainwindow/MainWindowFeature.h"
 #include "ui/mainwindow/MouseLock.h"
-#include "ui/mainwindow/PageText.h"
+#include "ui/mainwindow/WindowServices.h"
 
 namespace kestrelon::ui {
 namespace {
-
-// Language rows of the commands.
-constexpr int kTextWithBib = 12;       // "Имеют номера", Shift-F6
-constexpr int kTextUndo = 15;          // "Отменить", Ctrl+Z
-constexpr int kTextDelete = 16;        // "Удалить", Del
-constexpr int kTextToolBar = 18;       // "Панель инструментов"
-constexpr int kTextFilter = 27;        // "Фильтр...", F2
-constexpr int kTextNotFinished = 28;   // "Не финишировали", F6
-constexpr int kTextLockMouse = 29;     // "Заблокировать мышь", ScrollLock
-constexpr int kTextAdventure = 539;    // "Режим - Адвенча"
-
-const Clock& systemClock() {
-    static const SystemClock clock;
-    return clock;
-}
 
 void addModeCommands(MainWindow& window, MainView* view) {
     QMenu* menu = window.topMenu(MenuPosition::View);
@@ -43,65 +27,65 @@ void addModeCommands(MainWindow& window, MainView* view) {
         QObject::connect(action, &QAction::triggered, view, [view, mode] { view->setMode(static_cast<int>(mode)); });
     }
     auto pageCommand = [&](QMenu* target, ViewMode mode, const char* russian, const char* english) {
-        QAction* action = target->addAction(pageText(russian, english));
+        QAction* action = window.addLanguageAction(target, russian, english);
         QObject::connect(action, &QAction::triggered, view, [view, mode] { view->setMode(static_cast<int>(mode)); });
-        QObject::connect(&window, &MainWindow::languageChanged, action,
-                         [action, russian, english] { action->setText(pageText(russian, english)); });
     };
     pageCommand(menu, ViewMode::Commentator, "Комментаторский модуль", "Commentator page");
     pageCommand(menu, ViewMode::Overview, "Обзор", "Overview");
-    QAction* adventure = window.addLanguageAction(window.topMenu(MenuPosition::Adventure), kTextAdventure);
+    QAction* adventure = window.addLanguageAction(window.topMenu(MenuPosition::Adventure), row::kAdventure);
     QObject::connect(adventure, &QAction::triggered, view, [view] { view->setMode(static_cast<int>(ViewMode::ControlPoints)); });
 }
 
 void addListCommands(MainWindow& window, MainView* view) {
     QMenu* menu = window.topMenu(MenuPosition::View);
-    QObject::connect(window.addLanguageAction(menu, kTextFilter), &QAction::triggered, view, &MainView::openFilter);
-    QObject::connect(window.addLanguageAction(menu, kTextNotFinished), &QAction::triggered, view,
+    QObject::connect(window.addLanguageAction(menu, row::kFilterCommand), &QAction::triggered, view, &MainView::openFilter);
+    QObject::connect(window.addLanguageAction(menu, row::kNotFinished), &QAction::triggered, view,
                      &MainView::showRunnersNotFinished);
-    QObject::connect(window.addLanguageAction(menu, kTextWithBib), &QAction::triggered, view,
+    QObject::connect(window.addLanguageAction(menu, row::kWithBib), &QAction::triggered, view,
                      &MainView::showRunnersWithBib);
-    QAction* lock = window.addLanguageAction(menu, kTextLockMouse);
+    QAction* lock = window.addLanguageAction(menu, row::kLockMouse);
     lock->setCheckable(true);
     QObject::connect(lock, &QAction::triggered, view, [view](bool on) { view->mouseLock().setLocked(on); });
     QObject::connect(&view->mouseLock(), &MouseLock::lockedChanged, lock, &QAction::setChecked);
     QMenu* edit = window.topMenu(MenuPosition::Edit);
-    QObject::connect(window.addLanguageAction(edit, kTextUndo), &QAction::triggered, view, &MainView::undoDelete);
-    QObject::connect(window.addLanguageAction(edit, kTextDelete), &QAction::triggered, view,
+    QObject::connect(window.addLanguageAction(edit, row::kUndo), &QAction::triggered, view, &MainView::undoDelete);
+    QObject::connect(window.addLanguageAction(edit, row::kDelete), &QAction::triggered, view,
                      &MainView::deleteCursorRecord);
 }
 
-void addToolBar(MainWindow& window, MainView* view) {
+MainToolBar* addToolBar(MainWindow& window, MainView* view) {
     auto* toolBar = new MainToolBar(*view, &window);
     window.addToolBar(Qt::TopToolBarArea, toolBar);
-    QAction* shown = window.addLanguageAction(window.topMenu(MenuPosition::View), kTextToolBar);
+    QAction* shown = window.addLanguageAction(window.topMenu(MenuPosition::View), row::kToolBar);
     shown->setCheckable(true);
     shown->setChecked(true);
     QObject::connect(shown, &QAction::toggled, toolBar, &QWidget::setVisible);
     QObject::connect(view, &MainView::modeChanged, toolBar, &MainToolBar::followMode);
     QObject::connect(&window, &MainWindow::languageChanged, toolBar, &MainToolBar::retext);
-    QObject::connect(&window, &MainWindow::competitionChanged, toolBar, [toolBar, view] { toolBar->followMode(view->mode()); });
-}
-
-void addMainView(MainWindow& window) {
-    auto* view = new MainView(window.document(), window.op(), systemClock(), &window);
-    window.setMainView(view);
-    addModeCommands(window, view);
-    addListCommands(window, view);
-    addToolBar(window, view);
-    auto* status = new MainStatusBar(window, *view);
-    QObject::connect(view, &MainView::modeChanged, status, &MainStatusBar::refresh);
-    QObject::connect(view, &MainView::competitionChanged, status, &MainStatusBar::refresh);
-    QObject::connect(&window, &MainWindow::competitionChanged, status, &MainStatusBar::refresh);
-    QObject::connect(&window, &MainWindow::languageChanged, status, &MainStatusBar::refresh);
-    // Another file is open, or the language changed: the list shows new rows and headers.
-    QObject::connect(&window, &MainWindow::competitionChanged, view, &MainView::refresh);
-    QObject::connect(&window, &MainWindow::languageChanged, view, &MainView::refresh);
-    view->setFocus();
+    QObject::connect(&window, &MainWindow::competitionOpened, toolBar, [toolBar, view] { toolBar->followMode(view->mode()); });
+    return toolBar;
 }
 
 }  // namespace
 
-KESTRELON_MAIN_WINDOW_FEATURE(addMainView)
+MainView* installMainView(MainWindow& window, QToolBar*& toolBar) {
+    WindowServices& services = window.services();
+    auto* view = new MainView(services.document, services.op, services.clock, services.random, &window);
+    window.setMainView(view);
+    addModeCommands(window, view);
+    addListCommands(window, view);
+    toolBar = addToolBar(window, view);
+    auto* status = new MainStatusBar(window, *view);
+    QObject::connect(view, &MainView::modeChanged, status, &MainStatusBar::refresh);
+    QObject::connect(&window, &MainWindow::documentChanged, status, &MainStatusBar::refresh);
+    QObject::connect(&window, &MainWindow::competitionOpened, status, &MainStatusBar::refresh);
+    QObject::connect(&window, &MainWindow::languageChanged, status, &MainStatusBar::refresh);
+    // A change, another file, or another language: the list shows new rows and headers.
+    QObject::connect(&window, &MainWindow::documentChanged, view, &MainView::refresh);
+    QObject::connect(&window, &MainWindow::competitionOpened, view, &MainView::refresh);
+    QObject::connect(&window, &MainWindow::languageChanged, view, &MainView::refresh);
+    view->setFocus();
+    return view;
+}
 
 }  // namespace kestrelon::ui

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <vector>
 
 #include "core/document/Document.h"
@@ -13,9 +14,11 @@ struct CountingObserver : DocumentObserver {
     std::vector<Change> commits;
     int replacements = 0;
     int gone = 0;
+    int saves = 0;
     void committed(const Change& change) override { commits.push_back(change); }
     void replaced() override { ++replacements; }
     void documentGone() override { ++gone; }
+    void saved() override { ++saves; }
 };
 
 struct ChangePath : ::testing::Test {
@@ -71,6 +74,29 @@ TEST(DocumentLifetime, ObserversAreToldWhenTheDocumentGoes) {
     }
     EXPECT_EQ(stays.gone, 1);
     EXPECT_EQ(removed.gone, 0);
+}
+
+TEST_F(ChangePath, ASaveIsToldAndClearsTheMarkAFailedOneIsNot) {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "kestrelon-change-path";
+    std::filesystem::create_directories(folder);
+    document.commit(Change().touchSettings());
+    ASSERT_TRUE(document.saveAs((folder / "saved.wdb").string(), op));
+    EXPECT_FALSE(document.modified());
+    EXPECT_EQ(observer.saves, 1);
+    document.commit(Change().touchSettings());
+    op.allowAnyMessages();
+    EXPECT_FALSE(document.saveAs((folder / "missing" / "x.wdb").string(), op));
+    EXPECT_TRUE(document.modified());
+    EXPECT_EQ(observer.saves, 1);
+    std::filesystem::remove_all(folder);
+}
+
+// A record the caller could not find stands for its whole table.
+TEST(Change, AnUnknownSlotTouchesTheWholeTable) {
+    Change change;
+    change.touchRecord(TableKind::Runners, -1);
+    EXPECT_TRUE(change.wholeTable(TableKind::Runners));
+    EXPECT_TRUE(change.records().empty());
 }
 
 TEST(Change, MergeKeepsEachRecordOnceAndWholeTables) {

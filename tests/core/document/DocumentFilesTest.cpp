@@ -24,7 +24,7 @@ protected:
     // A document with one runner and unsaved changes.
     void makeModified() {
         document.competition().addRunner(op);
-        document.setModified(true);
+        document.commit(Change().touchRecord(TableKind::Runners, 0));
     }
 
     MemorySettings settings;

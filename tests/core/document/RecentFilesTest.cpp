@@ -63,8 +63,8 @@ TEST(RecentFiles, LoadSkipsGapsAndRepeats) {
 TEST(BonusLegs, DefaultToZeroAndRoundTrip) {
     MemorySettings settings;
     for (const BonusLeg& leg : readBonusLegs(settings)) {
-        EXPECT_EQ(leg.startCode, 0);
-        EXPECT_EQ(leg.endCode, 0);
+        EXPECT_EQ(leg.fromCode, 0);
+        EXPECT_EQ(leg.toCode, 0);
     }
     BonusLegs legs;
     legs[0] = {31, 45};
@@ -74,6 +74,6 @@ TEST(BonusLegs, DefaultToZeroAndRoundTrip) {
     EXPECT_EQ(settings.readInt("Bonus", "e4", -1), 101);
     EXPECT_EQ(settings.readInt("Bonus", "s2", -1), 0);
     const BonusLegs back = readBonusLegs(settings);
-    EXPECT_EQ(back[4].startCode, 100);
-    EXPECT_EQ(back[0].endCode, 45);
+    EXPECT_EQ(back[4].fromCode, 100);
+    EXPECT_EQ(back[0].toCode, 45);
 }

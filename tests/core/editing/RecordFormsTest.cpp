@@ -1,6 +1,8 @@
 // The editors' forms without widgets: defaults, validation, and what OK writes.
 #include <gtest/gtest.h>
 
+#include "support/CommitCounter.h"
+
 #include <string>
 
 #include "core/document/Document.h"
@@ -141,9 +143,9 @@ TEST_F(RecordFormsTest, RangesAreRefusedWithTheStandardMessageAndNothingIsWritte
         ASSERT_TRUE(error) << k.key << "=" << k.text;
         EXPECT_EQ(form.fields[static_cast<std::size_t>(error->field)].key, k.key);
         EXPECT_EQ(utf8(error->message), k.message);
-        document.setModified(false);
+        const test::CommitCounter commits(document);
         EXPECT_EQ(commitRecordForm(document, form, op), -1);
-        EXPECT_FALSE(document.modified()) << k.key << "=" << k.text;
+        EXPECT_EQ(commits.commits, 0) << k.key << "=" << k.text;
     }
     EXPECT_EQ(c().runners[0].bib, 0);
 }

@@ -295,7 +295,7 @@ TEST_F(DatabaseFileTest, DocumentKeepsItsFileNameAndModifiedFlagWhenSaveFails) {
     Document doc;
     ASSERT_TRUE(doc.saveAs(folder.file("doc.wdb"), op));
     doc.competition().runners.append();
-    doc.setModified(true);
+    doc.commit(Change().touchRecord(TableKind::Runners, 0));
     std::filesystem::remove(folder.file("doc.wdb"));
     std::filesystem::create_directory(folder.file("doc.wdb"));  // a folder cannot be replaced
     op.expectMessage("Не могу записать в файл!");

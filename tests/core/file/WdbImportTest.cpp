@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "WdbTestSupport.h"
+#include "core/document/Document.h"
 #include "core/file/DatabaseFile.h"
 #include "core/text/FixedText.h"
 #include "core/file/WdbImport.h"
@@ -29,19 +30,19 @@ protected:
         c.finish.append()->bib = 11;
         c.finish.append()->bib = 13;
         c.readouts.append()->cardNumber = 555;
-        c.buildBibIndex();
+        Document::rebuildIndexes(c);
         ASSERT_TRUE(saveCompetition(path, c, op));
         c.modified = false;
     }
 
     ImportSummary import(const ImportOptions& options) {
-        return importWdbFile(path, c, options, op);
+        return importWdbFile(path, document, options, op);
     }
     // Nothing may change when an import is refused.
     void expectRefused(const std::string& file, const std::string& message) {
         const Bytes before = imageOf(c);
         op.expectMessage(message);
-        EXPECT_FALSE(importWdbFile(file, c, ImportOptions{}, op).imported);
+        EXPECT_FALSE(importWdbFile(file, document, ImportOptions{}, op).imported);
         EXPECT_EQ(imageOf(c), before);
         EXPECT_FALSE(c.modified);
     }
@@ -49,7 +50,8 @@ protected:
     TempFolder folder;
     std::string path = folder.file("copy.wdb");
     ScriptedOperator op;
-    Competition c;
+    Document document;
+    Competition& c = document.competition();
 };
 
 TEST_F(WdbImportTest, ImportingACopyDoublesEveryRunnerWithShiftedReferences) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/tables/Competition.h"
+#include "core/document/Document.h"
 #include "core/text/Cp1251.h"
 #include "core/text/FixedText.h"
 #include "support/ScriptedOperator.h"
@@ -24,7 +25,9 @@ protected:
         c.finish[slot].bib = static_cast<std::uint16_t>(bib);
     }
 
-    Competition c;
+    Document document;
+
+    Competition& c = document.competition();
     ScriptedOperator op;
 };
 
@@ -92,8 +95,7 @@ TEST_F(CompetitionTest, CountersFollowRunnersMarksAndFinishes) {
     finishLine(1);
     finishLine(1);
     finishLine(42);  // no runner: counted nowhere
-    c.buildBibIndex();
-    c.recomputeCounters();
+    document.commit(Change::all());
     EXPECT_EQ(category->runnerCount, 2);
     EXPECT_EQ(category->markedCount, 1);
     EXPECT_EQ(category->finisherCount, 2);
@@ -108,8 +110,7 @@ TEST_F(CompetitionTest, SharedStartNumberIndexesTheLaterSlot) {
     runner(7).id = 2;
     finishLine(7);
     finishLine(7);
-    c.buildBibIndex();
-    c.countFinishPasses();
+    Document::rebuildIndexes(c);
     EXPECT_EQ(c.runnerByBib(7)->id, 2);
     EXPECT_EQ(c.lapCount[7], 2);
     EXPECT_EQ(c.runnerByBib(0), nullptr);

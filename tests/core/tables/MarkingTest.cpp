@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/tables/Competition.h"
+#include "core/document/Document.h"
 #include "core/tables/Marking.h"
 #include "core/tables/RunnerFilter.h"
 #include "core/services/Random.h"
@@ -29,7 +30,9 @@ protected:
         return n;
     }
 
-    Competition c;
+    Document document;
+
+    Competition& c = document.competition();
     ScriptedOperator op;
 };
 
@@ -49,19 +52,19 @@ TEST_F(MarkingTest, EachListModeAsksItsOwnQuestionAndActsOnlyOnYes) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.mode);
         op.answerNo();
-        EXPECT_FALSE(askAndApplyMarkAction(c, k.mode, MarkAction::MarkAll, op));
+        EXPECT_FALSE(askAndApplyMarkAction(document, k.mode, MarkAction::MarkAll, op));
         EXPECT_EQ(markedCount(k.mode), 0);
         op.answerYes();
-        EXPECT_TRUE(askAndApplyMarkAction(c, k.mode, MarkAction::MarkAll, op));
+        EXPECT_TRUE(askAndApplyMarkAction(document, k.mode, MarkAction::MarkAll, op));
         EXPECT_EQ(markedCount(k.mode), 3);
         EXPECT_EQ(op.questions().back(), k.markQuestion);
         op.answerYes();
-        askAndApplyMarkAction(c, k.mode, MarkAction::UnmarkAll, op);
+        askAndApplyMarkAction(document, k.mode, MarkAction::UnmarkAll, op);
         EXPECT_EQ(markedCount(k.mode), 0);
         EXPECT_EQ(op.questions().back(), k.unmarkQuestion);
-        ASSERT_TRUE(toggleMark(c, k.mode, 1));
+        ASSERT_TRUE(toggleMark(document, k.mode, 1));
         op.answerYes();
-        askAndApplyMarkAction(c, k.mode, MarkAction::InvertAll, op);
+        askAndApplyMarkAction(document, k.mode, MarkAction::InvertAll, op);
         EXPECT_EQ(op.questions().back(), k.invertQuestion);
         EXPECT_TRUE(isMarked(c, k.mode, 0));
         EXPECT_FALSE(isMarked(c, k.mode, 1));
@@ -76,18 +79,18 @@ TEST_F(MarkingTest, EachListModeAsksItsOwnQuestionAndActsOnlyOnYes) {
 TEST_F(MarkingTest, ModesWithoutMarksAskNothingAndChangeNothing) {
     c.modified = false;
     for (int mode : {5, 6, 7, 8}) {
-        EXPECT_FALSE(askAndApplyMarkAction(c, mode, MarkAction::MarkAll, op));
-        EXPECT_FALSE(toggleMark(c, mode, 0));
+        EXPECT_FALSE(askAndApplyMarkAction(document, mode, MarkAction::MarkAll, op));
+        EXPECT_FALSE(toggleMark(document, mode, 0));
     }
-    EXPECT_FALSE(toggleMark(c, 0, 3));  // empty row
+    EXPECT_FALSE(toggleMark(document, 0, 3));  // empty row
     EXPECT_FALSE(c.modified);
 }
 
 TEST_F(MarkingTest, AfterAFilterMarkAllTouchesOnlyThePassingRunners) {
     RunnerFilter{.clubId = 2}.storeIn(c.settings);
     RandomGenerator random;
-    searchRunners(c, random);
-    applyMarkAction(c, 0, MarkAction::MarkAll);
+    searchRunners(document, random);
+    applyMarkAction(document, 0, MarkAction::MarkAll);
     int marked = 0;
     c.runners.forEachOccupied([&](int, const RunnerRecord& r) { marked += r.marked; });
     EXPECT_EQ(marked, 1);

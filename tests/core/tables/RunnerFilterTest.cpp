@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/tables/Competition.h"
+#include "core/document/Document.h"
 #include "core/text/FixedText.h"
 #include "core/services/Random.h"
 #include "core/tables/RunnerFilter.h"
@@ -33,10 +34,12 @@ protected:
     }
     void search(RunnerFilter filter) {
         filter.storeIn(c.settings);
-        searchRunners(c, random);
+        searchRunners(document, random);
     }
 
-    Competition c;
+    Document document;
+
+    Competition& c = document.competition();
     ScriptedOperator op;
     RandomGenerator random;
 };
@@ -162,11 +165,11 @@ TEST_F(RunnerListsTest, WithBibPutsNumberedRunnersFirstInNumberOrder) {
     runner("b7", 7);
     runner("none2", 0);
     runner("b3", 3);
-    c.buildBibIndex();
+    Document::rebuildIndexes(c);
     finishLine(3);
-    c.countFinishPasses();
+    Document::rebuildIndexes(c);
     ASSERT_EQ(c.lapCount[3], 1);
-    showRunnersWithBib(c);
+    showRunnersWithBib(document);
     EXPECT_EQ(walk(), (std::vector<std::string>{"b3", "b7"}));
     EXPECT_EQ(fieldText(c.runners[RunnerTable::kCapacity - 1].name), "none1");
     EXPECT_EQ(fieldText(c.runners[RunnerTable::kCapacity - 2].name), "none2");
@@ -180,7 +183,7 @@ TEST_F(RunnerListsTest, NotFinishedKeepsNumberedRunnersWithoutAFinishEntry) {
     runner("b5", 5);
     runner("none", 0);
     finishLine(2);
-    showRunnersNotFinished(c);
+    showRunnersNotFinished(document);
     EXPECT_EQ(walk(), (std::vector<std::string>{"b5", "b9"}));
     EXPECT_EQ(c.runners.occupied(), 4);
     // The others are in the last slots in number order: 0, then 2.
@@ -191,11 +194,11 @@ TEST_F(RunnerListsTest, NotFinishedKeepsNumberedRunnersWithoutAFinishEntry) {
 TEST_F(RunnerListsTest, SwapNeedsTwoRunners) {
     runner("A", 1);
     runner("B", 2);
-    EXPECT_TRUE(swapRunners(c, 0, 1));
+    EXPECT_TRUE(swapRunners(document, 0, 1));
     EXPECT_EQ(walk(), (std::vector<std::string>{"B", "A"}));
     EXPECT_EQ(c.runnerByBib(1), &c.runners[1]);
-    EXPECT_FALSE(swapRunners(c, 1, 2));
-    EXPECT_FALSE(swapRunners(c, 1, 1));
+    EXPECT_FALSE(swapRunners(document, 1, 2));
+    EXPECT_FALSE(swapRunners(document, 1, 1));
     EXPECT_EQ(walk(), (std::vector<std::string>{"B", "A"}));
 }
 

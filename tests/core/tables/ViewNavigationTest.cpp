@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/document/Document.h"
 #include "core/tables/Competition.h"
 #include "core/tables/ViewNavigation.h"
 #include "support/ScriptedOperator.h"
@@ -14,7 +15,8 @@ protected:
     void runners(int n) {
         for (int i = 0; i < n; ++i) c.addRunner(op)->bib = static_cast<std::uint16_t>(i + 1);
     }
-    Competition c;
+    Document document;
+    Competition& c = document.competition();
     ScriptedOperator op;
     ViewNavigator nav{c, 10};
 };
@@ -91,10 +93,12 @@ TEST_F(ViewNavigationTest, PositionsAreKeptPerModeAndModesStopAtBothEnds) {
     EXPECT_EQ(nav.mode(), 8);
 }
 
-TEST_F(ViewNavigationTest, EnteringTheFinishViewRebuildsTheIndex) {
+// The finish view finds runners by number: a committed number change is there at once.
+TEST_F(ViewNavigationTest, TheFinishViewFindsACommittedNumber) {
     runners(2);
     c.runners[1].bib = 77;
     EXPECT_EQ(c.runnerByBib(77), nullptr);
+    document.commit(Change().touchRecord(TableKind::Runners, 1));
     nav.setMode(static_cast<int>(ViewMode::Finish));
     EXPECT_EQ(c.runnerByBib(77), &c.runners[1]);
 }

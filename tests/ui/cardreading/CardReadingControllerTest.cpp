@@ -12,6 +12,7 @@
 #include <QtTest>
 #include <deque>
 
+#include "support/CommitCounter.h"
 #include "core/text/Cp1251.h"
 #include "core/document/Document.h"
 #include "core/text/FixedText.h"
@@ -77,11 +78,13 @@ private Q_SLOTS:
             "si10 7050892 autopunches=3\nsi5 36353 autopunches=2\nsi10 7050892 autopunches=9\n");
         test::SimProcess sim({"--cards", cards, "--gap", "50"});
         Bench b(sim.devicePath());
-        QSignalSpy changed(b.controller.get(), &ui::CardReadingController::competitionChanged);
+        test::CommitCounter changed;  // each filed card is one commit
+        b.document.addObserver(&changed);
         b.controller->runReadingAction()->trigger();
         QTRY_VERIFY(b.controller->reading());
         QVERIFY(b.controller->runReadingAction()->isChecked());
-        QTRY_COMPARE_WITH_TIMEOUT(changed.count(), 3, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(changed.commits, 3, 5000);
+        b.document.removeObserver(&changed);
         // A card read again replaces its readout.
         const ReadoutTable& readouts = b.document.competition().readouts;
         QCOMPARE(readouts.count(), 2);
@@ -239,8 +242,8 @@ private Q_SLOTS:
             r->categoryId = static_cast<std::int16_t>(category->id);
             r->startTime = textToTime("10:00:00");
         }
-        c.buildBibIndex();
-        auto* controller = window.findChild<ui::CardReadingController*>();
+        window.document().commit(Change::all());
+        auto* controller = window.features().cardReading;
         QVERIFY(controller);
         controller->toggleReading();
         QTRY_COMPARE_WITH_TIMEOUT(c.readouts.count(), 2, 8000);

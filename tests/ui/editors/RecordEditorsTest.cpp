@@ -8,6 +8,7 @@
 #include <QtTest>
 #include <functional>
 
+#include "support/CommitCounter.h"
 #include "core/settings/UserSettings.h"
 #include "core/text/Cp1251.h"
 #include "core/text/FixedText.h"
@@ -151,7 +152,7 @@ private Q_SLOTS:
 
         key(Qt::Key_F9);
         key(Qt::Key_End, Qt::ControlModifier);
-        window->document().setModified(false);
+        const test::CommitCounter commits(window->document());
         enterAndPlay([](RecordDialog& d) {
             type(d, QStringLiteral("Smith John"));  // the selected "." goes
             tab(d, 1);
@@ -173,6 +174,7 @@ private Q_SLOTS:
         QCOMPARE(c().clubs.count(), 1);  // the typed club was found, not made again
         QCOMPARE(r.id, 1);
         QVERIFY(window->document().modified());
+        QCOMPARE(commits.commits, 1);
         QCOMPARE(view->currentRow(), 0);
         QVERIFY(op->messages.empty());
     }
@@ -181,7 +183,7 @@ private Q_SLOTS:
         RunnerRecord* r = c().addRunner(*op);
         setFieldText(r->name, "Keep");
         r->bib = 7;
-        window->document().setModified(false);
+        const test::CommitCounter commits(window->document());
         key(Qt::Key_Home, Qt::ControlModifier);
         bool stayedOpen = false;
         enterAndPlay([&](RecordDialog& d) {
@@ -198,7 +200,7 @@ private Q_SLOTS:
         QCOMPARE(op->messages, std::vector<std::string>{"Введите целое число от 0 до 30000."});
         QCOMPARE(fieldText(r->name), std::string_view("Keep"));
         QCOMPARE(int(r->bib), 7);
-        QVERIFY(!window->document().modified());
+        QCOMPARE(commits.commits, 0);
     }
 
     void okOnAnUntouchedEditorRewritesNothingFromItsTexts() {

@@ -22,7 +22,9 @@
 #include "ui/cardreading/BonusLegsDialog.h"
 #include "ui/finish/FinishPrepareDialog.h"
 #include "ui/finish/FinishStatusDialog.h"
+#include "evaluation/FinishEntrySink.h"
 #include "ui/finish/FinishTiming.h"
+#include "ui/mainwindow/WindowServices.h"
 #include "ui/mainwindow/MainWindow.h"
 
 using namespace kestrelon;
@@ -76,8 +78,10 @@ private Q_SLOTS:
         m_document = std::make_unique<Document>();
         m_op = std::make_unique<test::RecordingOperator>();
         m_clock.now = hms(10, 0, 0);
-        m_timing = std::make_unique<FinishTiming>(
-            FinishTiming::Services{*m_document, *m_op, m_settings, m_clock, m_sound, m_random}, nullptr);
+        m_bonusLegs = std::make_unique<BonusLegSettings>(m_settings);
+        m_services = std::make_unique<WindowServices>(
+            WindowServices{*m_document, *m_op, m_settings, m_clock, m_sound, m_random, *m_bonusLegs, m_sink});
+        m_timing = std::make_unique<FinishTiming>(*m_services, nullptr);
     }
 
     void rightPressAndDoubleClickEachStamp() {
@@ -100,7 +104,7 @@ private Q_SLOTS:
             r.bib = static_cast<std::uint16_t>(bib);
             r.startTime = hms(9, 0, 0);
         }
-        c.buildBibIndex();
+        m_document->commit(Change().touch(TableKind::Runners));
         m_clock.now = hms(10, 0, 0);
         m_timing->stamp();
         m_clock.now = hms(10, 5, 0);
@@ -144,7 +148,7 @@ private Q_SLOTS:
         FinishRecord& earlier = *c.finish.append();
         earlier.bib = 101;
         earlier.time = hms(10, 36, 29);
-        c.buildBibIndex();
+        Document::rebuildIndexes(c);
         m_clock.now = hms(2, 25, 0);
         m_timing->timers().tickClock();
         m_timing->stamp();
@@ -229,6 +233,7 @@ private Q_SLOTS:
         Competition& c = m_document->competition();
         RunnerRecord& r = *c.runners.append();
         r.bib = 12;
+        m_document->commit(Change().touchRecord(TableKind::Runners, 0));
         whenShown<FinishStatusDialog>([](FinishStatusDialog& dialog) {
             dialog.setName(2, QString::fromUtf8("Опоздал"));
             dialog.setBib(QStringLiteral("12"));
@@ -293,7 +298,7 @@ private Q_SLOTS:
         MemorySettings settings;
         test::RecordingOperator op;
         MainWindow window(settings, &op);
-        FinishTiming* timing = FinishTiming::of(&window);
+        FinishTiming* timing = window.features().finish;
         QVERIFY(timing);
         QStringList service;
         for (QAction* action : window.topMenu(MenuPosition::Service)->actions()) service << action->text();
@@ -315,6 +320,13 @@ private Q_SLOTS:
         QCOMPARE(c.finish.count(), 3);
         QTest::mouseClick(handle, Qt::LeftButton, {}, inView);
         QCOMPARE(c.finish.count(), 3);
+        // In every mode: lists and display pages.
+        for (int mode : {0, 4, 6, 8}) {
+            c.view.mode = mode;
+            QTest::mouseClick(handle, Qt::RightButton, {}, inView);
+        }
+        QCOMPARE(c.finish.count(), 7);
+        c.view.mode = 0;
 
         // Keys go to the finish view only while it is shown.
         view->setFocusPolicy(Qt::StrongFocus);
@@ -335,6 +347,9 @@ private:
     FixedClock m_clock;
     RecordingSound m_sound;
     RandomGenerator m_random;
+    IdleFinishEntrySink m_sink;
+    std::unique_ptr<BonusLegSettings> m_bonusLegs;
+    std::unique_ptr<WindowServices> m_services;
     std::unique_ptr<FinishTiming> m_timing;
 };
 

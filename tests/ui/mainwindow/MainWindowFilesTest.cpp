@@ -48,7 +48,7 @@ private Q_SLOTS:
         settings.writeInt("Setup", "AutoLoad", 1);
         test::RecordingOperator op;
         MainWindow window(settings, &op);
-        QSignalSpy changed(&window, &MainWindow::competitionChanged);
+        QSignalSpy changed(&window, &MainWindow::competitionOpened);
         const StartupPlan plan = planStartup({}, settings);
         QCOMPARE(plan.step, StartupStep::NewCompetition);
         QVERIFY(window.start(plan));
@@ -124,12 +124,32 @@ private Q_SLOTS:
         QCOMPARE(settings.readString("Recent File List", "File9", "x"), std::string());
     }
 
+    // The title and the views follow one signal, sent once per commit, not a timer.
+    void aCommitMarksTheTitleAtOnceAndSignalsOnce() {
+        MemorySettings settings;
+        test::RecordingOperator op;
+        MainWindow window(settings, &op);
+        QSignalSpy changed(&window, &MainWindow::documentChanged);
+        QVERIFY(!window.isWindowModified());
+        window.competition().addRunner(op);
+        window.document().commit(Change().touchRecord(TableKind::Runners, 0));
+        QCOMPARE(changed.count(), 1);
+        QVERIFY(window.isWindowModified());
+        window.document().commit(Change().touchView());
+        QCOMPARE(changed.count(), 2);
+        // A save by a command (the finish autosave) clears the title mark at once too.
+        QTemporaryDir folder;
+        QVERIFY(window.document().saveAs(folder.filePath(QStringLiteral("a.wdb")).toStdString(), op));
+        QVERIFY(!window.isWindowModified());
+        QCOMPARE(changed.count(), 3);
+    }
+
     void closingAModifiedCompetitionAsks() {
         MemorySettings settings;
         test::RecordingOperator op;
         MainWindow window(settings, &op);
         window.competition().addRunner(op);
-        window.markModified();
+        window.document().commit(Change().touchRecord(TableKind::Runners, 0));
         QVERIFY(window.isWindowModified());
 
         op.answers = {Answer::Cancel};
@@ -150,9 +170,9 @@ private Q_SLOTS:
         MemorySettings settings;
         test::RecordingOperator op;
         MainWindow window(settings, &op);
-        QSignalSpy changed(&window, &MainWindow::competitionChanged);
+        QSignalSpy changed(&window, &MainWindow::competitionOpened);
         window.competition().addRunner(op);
-        window.markModified();
+        window.document().commit(Change().touchRecord(TableKind::Runners, 0));
         QAction* newItem = window.topMenu(MenuPosition::File)->actions().at(0);
 
         op.answers = {Answer::Cancel};

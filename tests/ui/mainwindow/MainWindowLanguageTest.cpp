@@ -11,7 +11,6 @@
 #include "core/settings/UserSettings.h"
 #include "support/RecordingOperator.h"
 #include "ui/mainwindow/MainWindow.h"
-#include "ui/mainwindow/MainWindowFeature.h"
 
 using namespace kestrelon;
 using kestrelon::ui::MainWindow;
@@ -32,11 +31,10 @@ QStringList topTitles(const MainWindow& window) {
     return titles;
 }
 
-// A feature registered the way other files add their commands.
+// A feature's command, added the way the features add theirs.
 void installTestFeature(MainWindow& window) {
-    window.addLanguageAction(window.topMenu(MenuPosition::Server), 384);
+    window.addLanguageAction(window.topMenu(MenuPosition::Online), 384);
 }
-KESTRELON_MAIN_WINDOW_FEATURE(installTestFeature)
 
 }  // namespace
 
@@ -144,11 +142,13 @@ private Q_SLOTS:
         QCOMPARE(claimed->text(), QStringLiteral("Поиск..."));
     }
 
-    void registeredFeaturesAreInstalledInEveryWindow() {
+    void aFeatureCommandShowsItsMenuAndFollowsTheLanguage() {
         MemorySettings settings;
         test::RecordingOperator op;
         MainWindow window(settings, &op);
-        QMenu* server = window.topMenu(MenuPosition::Server);
+        QVERIFY(!window.topMenu(MenuPosition::Online)->menuAction()->isVisible());
+        installTestFeature(window);
+        QMenu* server = window.topMenu(MenuPosition::Online);  // a menu no feature fills yet
         QVERIFY(server->menuAction()->isVisible());
         QVERIFY(findAction(server, "Параметры SPORTident..."));
         window.setLanguage(LanguageChoice::English);

@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "core/document/Document.h"
 #include "core/document/Startup.h"
 #include "core/settings/UserSettings.h"
 #include "core/text/Cp1251.h"
@@ -116,7 +117,7 @@ private:
             readout.punchCount = 1;
             readout.punches[0] = {31, {}, 3600000};
         }
-        c.buildBibIndex();
+        Document::rebuildIndexes(c);
     }
 
     QTemporaryDir m_dir;

@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include "core/services/Clock.h"
+#include "core/services/Random.h"
 #include "core/document/Document.h"
 #include "core/settings/UserSettings.h"
 #include "evaluation/ResultsFollowChanges.h"
@@ -50,10 +51,8 @@ public:
         }
         return false;
     }
-    void stamp() override { ++stamps; }
     bool typing() const override { return m_typing; }
     int typedNumber() const override { return m_number; }
-    int stamps = 0;
 
 private:
     bool m_typing = false;
@@ -111,7 +110,7 @@ private Q_SLOTS:
         op = new RecordingOperator;
         scripted = 0;
         finishInput = RecordingFinishInput{};
-        view = new MainView(document, *op, clock);
+        view = new MainView(document, *op, clock, RandomGenerator::shared());
         view->setFinishInput(&finishInput);
         view->resize(1200, 400);
         view->show();
@@ -275,7 +274,7 @@ private Q_SLOTS:
             f.bib = 101;
             f.time = textToTime(time);
         }
-        document.commit(Change().touch(TableKind::Finish));
+        document.commit(Change().touch(TableKind::Finish).touch(TableKind::Runners));
         QCOMPARE(r.result, 0u);
         view->setMode(4);
         view->goToRow(1);
@@ -303,17 +302,18 @@ private Q_SLOTS:
         QCOMPARE(view->currentRow(), 3);
     }
 
-    void rightClickStampsInEveryModeAndTypingHoldsTheCursor() {
+    // Stamping is the finish desk's (FinishTimingTest stamps through the window in every mode):
+    // a right click leaves the bare view and its cursor alone.
+    void rightClickLeavesTheViewAloneAndTypingHoldsTheCursor() {
         c().createRecord(TableKind::Finish, *op);
         c().createRecord(TableKind::Finish, *op);
         for (int mode : {0, 4, 6, 8}) {
             view->setMode(mode);
             QTest::mouseClick(view->viewport(), Qt::RightButton, {}, QPoint(50, rowY(1)));
         }
-        // A double click arrives as a press and a double-click event: two stamps.
-        QTest::mouseClick(view->viewport(), Qt::RightButton, {}, QPoint(50, rowY(1)));
         QTest::mouseDClick(view->viewport(), Qt::RightButton, {}, QPoint(50, rowY(1)));
-        QCOMPARE(finishInput.stamps, 6);
+        QCOMPARE(c().finish.count(), 2);
+        QCOMPARE(view->currentRow(), 0);
         key(Qt::Key_F3);
         key(Qt::Key_1);
         QVERIFY(finishInput.typing());
@@ -327,10 +327,11 @@ private Q_SLOTS:
         QCOMPARE(view->currentRow(), 1);
     }
 
-    void modesCycleWithCtrlPageKeysAndFinishRebuildsTheIndex() {
+    void modesCycleWithCtrlPageKeysAndTheFinishViewFindsCommittedNumbers() {
         addRunner("A", 5);
-        c().runners[0].bib = 9;  // changed behind the index's back
-        QCOMPARE(c().runnerByBib(9), nullptr);
+        c().runners[0].bib = 9;
+        QCOMPARE(c().runnerByBib(9), nullptr);  // not committed yet
+        document.commit(Change().touchRecord(TableKind::Runners, 0));
         QSignalSpy spy(view, &MainView::modeChanged);
         for (int i = 0; i < 4; ++i) key(Qt::Key_PageDown, Qt::ControlModifier);
         QCOMPARE(view->mode(), 4);
@@ -367,9 +368,10 @@ private Q_SLOTS:
         const int cardX = view->metrics().x(850);
         QCOMPARE(image.pixelColor(cardX, rowY(0)), QColor(255, 100, 100));
         QCOMPARE(image.pixelColor(cardX, rowY(1)), QColor(200, 200, 255));
-        // The counters are fresh for the list of clubs.
+        // The counters are fresh for the list of clubs once the change is committed.
         c().addClub(*op);
         c().runners[0].clubId = 1;
+        document.commit(Change().touchRecord(TableKind::Clubs, 0).touchRecord(TableKind::Runners, 0));
         view->setMode(1);
         grab();
         QCOMPARE(int(c().clubs[0].runnerCount), 1);
