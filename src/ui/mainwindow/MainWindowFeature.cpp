@@ -17,12 +17,13 @@ WindowFeatures installMainWindowFeatures(MainWindow& window) {
     installEventInformationCommand(window);
     installExchangeCommands(window);
     installPrintingCommands(window);
-    installReceiptCommands(window);
+    features.printSplitTimes = installReceiptCommands(window);
     installScoreEventCommands(window);
     installStartCommands(window);
-    installStartListCommands(window);
+    features.printStartList = installStartListCommands(window);
     // Phase 2: link what works together.
     linkMainViewToFinishDesk(window, features);
+    linkPrintCommandsToViewMode(features);
     return features;
 }
 

@@ -9,6 +9,7 @@
 // window.addLanguageAction(...)), declare it here, and add it to the list in
 // MainWindowFeature.cpp; if it works with another feature, add a link function too.
 
+class QAction;
 class QToolBar;
 
 namespace kestrelon {
@@ -29,6 +30,9 @@ struct WindowFeatures {
     CardReadingController* cardReading = nullptr;
     QToolBar* toolBar = nullptr;
     DataServer* dataServer = nullptr;
+    // The two commands the language table gives the same shortcut (Ctrl+P).
+    QAction* printStartList = nullptr;
+    QAction* printSplitTimes = nullptr;
 };
 
 // Phase 1, each in its feature's file.
@@ -40,13 +44,14 @@ DataServer* installDataServerCommands(MainWindow& window, QToolBar* toolBar);  /
 void installEventInformationCommand(MainWindow& window);               // ui/editors/EventInformationCommand.cpp
 void installExchangeCommands(MainWindow& window);                      // ui/scoring/ExchangeCommands.cpp
 void installPrintingCommands(MainWindow& window);                      // ui/printing/PrintingCommands.cpp
-void installReceiptCommands(MainWindow& window);                       // ui/receipt/ReceiptCommands.cpp
+QAction* installReceiptCommands(MainWindow& window);                   // ui/receipt/ReceiptCommands.cpp
 void installScoreEventCommands(MainWindow& window);                    // ui/scoring/ScoreEventCommands.cpp
 void installStartCommands(MainWindow& window);                         // ui/start/StartCommands.cpp
-void installStartListCommands(MainWindow& window);                     // ui/start/StartListCommands.cpp
+QAction* installStartListCommands(MainWindow& window);                 // ui/start/StartListCommands.cpp
 
 // Phase 2.
 void linkMainViewToFinishDesk(MainWindow& window, const WindowFeatures& features);  // ui/views/MainViewFinishLink.cpp
+void linkPrintCommandsToViewMode(const WindowFeatures& features);      // ui/receipt/ReceiptCommands.cpp
 
 // Both phases; called once by every MainWindow after its standard menus and before the language.
 WindowFeatures installMainWindowFeatures(MainWindow& window);

@@ -10,6 +10,7 @@
 #include "core/document/Document.h"
 #include "core/services/SoundPlayer.h"
 #include "core/settings/DataFolder.h"
+#include "core/tables/ViewNavigation.h"
 #include "evaluation/receipt/ReceiptBuilder.h"
 #include "ui/finish/FinishTiming.h"
 #include "ui/mainwindow/MainWindow.h"
@@ -90,11 +91,12 @@ void printSplitTimes(MainWindow& window) {
 
 }  // namespace
 
-void installReceiptCommands(MainWindow& window) {
+QAction* installReceiptCommands(MainWindow& window) {
     QMenu* service = window.topMenu(MenuPosition::Service);
     QAction* action = window.addLanguageAction(service, kTextPrintSplitTimes);
     action->setObjectName("printSplitTimes");
     QObject::connect(action, &QAction::triggered, &window, [&window] { printSplitTimes(window); });
+    return action;
 }
 
 
@@ -105,6 +107,21 @@ Receipt buildWindowReceipt(MainWindow& window, RunnerRecord* runner, const Reado
     });
     if (changesRunners(receipt, window.competition().settings)) commitRunners(window);
     return receipt;
+}
+
+// Split-time receipts print from the card readouts, start lists from every other view: the two
+// commands share Ctrl+P, and only an enabled action takes its shortcut.
+void linkPrintCommandsToViewMode(const WindowFeatures& features) {
+    if (!features.view || !features.printSplitTimes || !features.printStartList) return;
+    QAction* splitTimes = features.printSplitTimes;
+    QAction* startList = features.printStartList;
+    auto follow = [splitTimes, startList](int mode) {
+        const bool readouts = mode == static_cast<int>(ViewMode::Readouts);
+        splitTimes->setEnabled(readouts);
+        startList->setEnabled(!readouts);
+    };
+    follow(features.view->mode());
+    QObject::connect(features.view, &MainView::modeChanged, splitTimes, follow);
 }
 
 }  // namespace kestrelon::ui

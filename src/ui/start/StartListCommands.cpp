@@ -195,12 +195,13 @@ void writeRelayStartList(MainWindow& window) {
 
 }  // namespace
 
-void installStartListCommands(MainWindow& window) {
+QAction* installStartListCommands(MainWindow& window) {
     QMenu* menu = window.topMenu(MenuPosition::File);
     auto add = [&](QAction* action, void (*run)(MainWindow&)) {
         QObject::connect(action, &QAction::triggered, &window, [&window, run] { run(window); });
     };
-    add(window.addLanguageAction(menu, kTextStartList), printStartList);
+    QAction* startList = window.addLanguageAction(menu, kTextStartList);
+    add(startList, printStartList);
     add(window.addLanguageAction(menu, kTextExtracts), printExtracts);
     add(window.addLanguageAction(menu, kTextRunnerCards), printRunnerCards);
     add(window.addLanguageAction(menu, kTextChessboard), showChessboard);
@@ -212,6 +213,7 @@ void installStartListCommands(MainWindow& window) {
     retext();
     QObject::connect(&window, &MainWindow::languageChanged, relay, retext);
     add(relay, writeRelayStartList);
+    return startList;
 }
 
 }  // namespace kestrelon::ui

@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "core/tables/ViewNavigation.h"
 #include "core/document/Document.h"
 #include "core/document/Startup.h"
 #include "core/settings/UserSettings.h"
@@ -20,6 +21,7 @@
 #include "core/text/FixedText.h"
 #include "core/text/Language.h"
 #include "support/RecordingOperator.h"
+#include "ui/views/MainView.h"
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/printing/PrinterChoice.h"
 #include "ui/receipt/ReceiptRangeDialog.h"
@@ -71,6 +73,11 @@ private Q_SLOTS:
         QAction* action = window.findChild<QAction*>(QStringLiteral("printSplitTimes"));
         QVERIFY(action);
         QCOMPARE(action->shortcut(), QKeySequence(QStringLiteral("Ctrl+P")));
+        // Ctrl+P prints receipts in the card readouts and start lists everywhere else.
+        QVERIFY(!action->isEnabled());
+        window.features().view->setMode(static_cast<int>(ViewMode::Readouts));
+        QVERIFY(action->isEnabled());
+        QVERIFY(!window.features().printStartList->isEnabled());
 
         QPrinter& printer = ui::PrinterChoice::current().printer();
         printer.setOutputFormat(QPrinter::PdfFormat);
