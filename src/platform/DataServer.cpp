@@ -6,39 +6,13 @@
 
 #include "core/services/Operator.h"
 #include "platform/DatagramWorkers.h"
+#include "platform/WorkerThread.h"
 
 namespace kestrelon {
 
 namespace {
 
 constexpr int kWalkPauseMs = 100;
-constexpr int kStopWaitMs = 3000;
-
-template <class Worker>
-void startOnThread(QThread*& thread, Worker* worker, QObject* owner) {
-    thread = new QThread(owner);
-    worker->moveToThread(thread);
-    QObject::connect(thread, &QThread::started, worker, &Worker::run);
-    thread->start();
-}
-
-// The worker's pending wait ends at once; a thread that does not end in time is left to end
-// on its own rather than terminated.
-template <class Worker>
-void stopOnThread(QThread*& thread, Worker*& worker) {
-    if (!thread) return;
-    worker->requestStop();
-    thread->quit();
-    if (thread->wait(kStopWaitMs)) {
-        delete worker;
-        delete thread;
-    } else {
-        QObject::connect(thread, &QThread::finished, worker, &QObject::deleteLater);
-        QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    }
-    worker = nullptr;
-    thread = nullptr;
-}
 
 }  // namespace
 

@@ -1,9 +1,9 @@
 #include "app/cli/RankOutput.h"
 
-#include <QGuiApplication>
 #include <cstdio>
 #include <memory>
 
+#include "app/cli/OffscreenGui.h"
 #include "core/services/Operator.h"
 #include "core/text/FixedText.h"
 #include "core/text/Language.h"
@@ -50,15 +50,7 @@ std::vector<std::string> footerOf(const ResultSection& section) {
 }
 
 bool writePdfList(const Competition& c, const std::vector<ResultSection>& sections, const ListOutput& output) {
-    // Pages are drawn with Qt Gui on the offscreen platform: no display is needed.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    std::unique_ptr<QGuiApplication> app;
-    if (!QGuiApplication::instance()) {
-        static int argc = 1;
-        static char name[] = "kestrelon-cli";
-        static char* argv[] = {name, nullptr};
-        app = std::make_unique<QGuiApplication>(argc, argv);
-    }
+    const auto gui = startOffscreenGui();
     PageDocument document;
     document.name = "ResultList";
     document.landscape = output.landscape;

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include <QGuiApplication>
 
+#include "app/cli/OffscreenGui.h"
 #include "core/document/Document.h"
 #include "app/cli/CliArgs.h"
 #include "app/cli/CliCommand.h"
@@ -104,15 +104,7 @@ const ReadoutRecord* lastReadoutOf(const Competition& competition, std::uint32_t
 
 bool writePdfReceipt(const Receipt& receipt, const EventSettings& settings,
                      const std::string& path) {
-    // Drawn with Qt Gui on the offscreen platform: no display is needed.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    std::unique_ptr<QGuiApplication> app;
-    if (!QGuiApplication::instance()) {
-        static int argc = 1;
-        static char name[] = "kestrelon-cli";
-        static char* argv[] = {name, nullptr};
-        app = std::make_unique<QGuiApplication>(argc, argv);
-    }
+    const auto gui = startOffscreenGui();
     std::string error;
     if (!writeReceiptsPdf({{receipt, receiptLayout(settings, receipt.kind)}}, path, error)) {
         std::fprintf(stderr, "kestrelon-cli receipt: %s\n", error.c_str());

@@ -2,7 +2,6 @@
 // [--marked-groups] [--comment] [--representative] [--extended] [--landscape]: the start list as
 // HTML or as printed pages in a PDF file. FILE is only read.
 
-#include <QGuiApplication>
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -10,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/cli/OffscreenGui.h"
 #include "app/cli/CliCommand.h"
 #include "app/cli/StderrOperator.h"
 #include "core/document/Document.h"
@@ -63,15 +63,7 @@ std::optional<StartListArgs> parse(const std::vector<std::string>& args) {
 }
 
 bool writePdfPages(const PageDocument& pages, const std::string& path) {
-    // Pages are drawn with Qt Gui on the offscreen platform: no display is needed.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    std::unique_ptr<QGuiApplication> app;
-    if (!QGuiApplication::instance()) {
-        static int argc = 1;
-        static char name[] = "kestrelon-cli";
-        static char* argv[] = {name, nullptr};
-        app = std::make_unique<QGuiApplication>(argc, argv);
-    }
+    const auto gui = startOffscreenGui();
     std::string error;
     if (!writePdf(pages, path, error)) {
         std::fprintf(stderr, "kestrelon-cli start-list: %s\n", error.c_str());
