@@ -1,0 +1,194 @@
+// kestrelon-cli result-list FILE (--html OUT | --table OUT | --pdf OUT) [options]: the result list
+// with the options of the "Print result" dialog, without a display. The options start from the
+// ones stored in the file; FILE is only read.
+
+#include <charconv>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/cli/CliCommand.h"
+#include "app/cli/OffscreenGui.h"
+#include "app/cli/StderrOperator.h"
+#include "core/document/Document.h"
+#include "core/file/DatabaseFile.h"
+#include "core/text/Language.h"
+#include "platform/PagePainter.h"
+#include "reports/ResultList.h"
+#include "reports/ResultListSettings.h"
+
+namespace kestrelon::cli {
+namespace {
+
+constexpr const char* kUsage =
+    "result-list FILE (--html OUT | --table OUT | --pdf OUT) [--landscape] [--by-course] [--marked]\n"
+    "                          [--first N] [--kind 0|1|2] [--points 0|1|2|3] [--points-file FILE]\n"
+    "                          [--formula A:B:C] [--six-mean] [--qual] [--dns] [--passes] [--laps]\n"
+    "                          [--time-limit] [--lag] [--representative] [--splits 0|1|2] [--split-codes]\n"
+    "                          [--split-places] [--split-clock] [--split-second-line] [--extended]\n"
+    "                          [--comment] [--no-index]  (switches take =0 to turn a stored option off)";
+
+struct Args {
+    std::string file;
+    std::optional<std::string> out, pointsFile;
+    ResultListOptions options;
+};
+
+std::optional<int> number(std::string_view text, int low, int high) {
+    int value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || value < low || value > high) return std::nullopt;
+    return value;
+}
+
+bool* switchField(ResultListOptions& o, std::string_view name) {
+    const std::pair<const char*, bool*> switches[] = {
+        {"--landscape", &o.landscape},       {"--by-course", &o.rank.byCourse},
+        {"--marked", &o.rank.onlyMarked},     {"--six-mean", &o.rank.winnerMeanOfSix},
+        {"--qual", &o.rank.qualification},    {"--dns", &o.rank.nonStarters},
+        {"--passes", &o.allFinishPasses},     {"--laps", &o.rank.laps},
+        {"--time-limit", &o.courseTimeLimit}, {"--lag", &o.rank.timeLag},
+        {"--representative", &o.representative}, {"--split-codes", &o.splitCodes},
+        {"--split-places", &o.splitPlaces},   {"--split-clock", &o.splitClock},
+        {"--split-second-line", &o.splitSecondLine}, {"--extended", &o.extendedHtml},
+        {"--comment", &o.comment}};
+    for (const auto& [word, field] : switches) {
+        if (name == word) return field;
+    }
+    return nullptr;
+}
+
+bool takeValue(Args& a, std::string_view name, const std::string& value) {
+    ResultListOptions& o = a.options;
+    if (name == "--html" || name == "--table" || name == "--pdf") {
+        if (a.out) return false;
+        a.out = value;
+        o.target = name == "--pdf" ? ResultListTarget::Printer
+                   : name == "--table" ? ResultListTarget::HtmlTable
+                                       : ResultListTarget::HtmlText;
+    } else if (name == "--first") {
+        const auto n = number(value, 0, 255);
+        if (!n) return false;
+        o.rank.firstN = *n;
+    } else if (name == "--kind") {
+        const auto n = number(value, 0, 2);
+        if (!n) return false;
+        o.rank.kind = static_cast<ListKind>(*n);
+    } else if (name == "--points") {
+        const auto n = number(value, 0, 3);
+        if (!n) return false;
+        o.rank.pointsMode = static_cast<PointsMode>(*n);
+    } else if (name == "--splits") {
+        const auto n = number(value, 0, 2);
+        if (!n) return false;
+        o.splits = static_cast<SplitMode>(*n);
+    } else if (name == "--formula") {
+        int x = 0, y = 0, z = 0;
+        if (std::sscanf(value.c_str(), "%d:%d:%d", &x, &y, &z) != 3 || z == 0) return false;
+        o.rank.formulaA = x;
+        o.rank.formulaB = y;
+        o.rank.formulaC = z;
+    } else if (name == "--points-file") {
+        a.pointsFile = value;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// Switches change the options already read from the file, so parsing runs after loading.
+std::optional<Args> parse(const std::vector<std::string>& args, ResultListOptions stored) {
+    Args a;
+    a.options = stored;
+    bool haveFile = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& word = args[i];
+        if (!word.starts_with("--")) {
+            if (haveFile) return std::nullopt;
+            a.file = word;
+            haveFile = true;
+            continue;
+        }
+        const std::size_t eq = word.find('=');
+        const std::string name = word.substr(0, eq);
+        const std::string suffix = eq == std::string::npos ? "" : word.substr(eq);
+        if (name == "--no-index" && suffix.empty()) {
+            a.options.groupIndex = false;
+            continue;
+        }
+        if (bool* field = switchField(a.options, name)) {
+            if (suffix != "" && suffix != "=0" && suffix != "=1") return std::nullopt;
+            *field = suffix != "=0";
+            continue;
+        }
+        if (!suffix.empty() || i + 1 >= args.size() || !takeValue(a, name, args[i + 1])) return std::nullopt;
+        ++i;
+    }
+    if (!haveFile || !a.out) return std::nullopt;
+    return a;
+}
+
+std::optional<PointsTable> readPointsTable(const std::string& path, Operator& op) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    if (in) text << in.rdbuf();
+    if (!in) {
+        op.message(lang(567));  // "Не могу читать файл!"
+        return std::nullopt;
+    }
+    return PointsTable::parse(text.str());
+}
+
+int runResultList(const std::vector<std::string>& args) {
+    const auto first = parse(args, {});
+    if (!first) {
+        std::fprintf(stderr, "usage: kestrelon-cli %s\n", kUsage);
+        return 2;
+    }
+    StderrOperator op;
+    auto competition = std::make_unique<Competition>();
+    if (!loadCompetition(first->file, *competition, op)) return 1;
+    Competition& c = *competition;
+    const auto parsed = parse(args, resultListOptionsFrom(c.settings));
+    std::optional<PointsTable> table;
+    if (parsed->options.rank.pointsMode == PointsMode::File) {
+        if (!parsed->pointsFile) {
+            std::fprintf(stderr, "kestrelon-cli result-list: --points 2 needs --points-file FILE\n");
+            return 2;
+        }
+        table = readPointsTable(*parsed->pointsFile, op);
+        if (!table) return 1;
+    }
+    Document::rebuildIndexes(c);
+    const ResultListOptions& o = parsed->options;
+    const std::vector<ResultSection> sections = rankSections(c, BonusLegs{}, o.rank, op, table ? &*table : nullptr);
+    std::size_t runners = 0;
+    for (const ResultSection& s : sections) runners += s.runners.size();
+    int pages = 0;
+    if (o.target == ResultListTarget::Printer) {
+        const auto gui = startOffscreenGui();
+        const PageDocument document = resultListPages(c, sections, o);
+        pages = static_cast<int>(document.pages.size());
+        std::string error;
+        if (!writePdf(document, *parsed->out, error)) {
+            std::fprintf(stderr, "kestrelon-cli result-list: %s\n", error.c_str());
+            return 1;
+        }
+    } else {
+        LeaveReportInPlace leave;  // no desktop to open it on
+        if (!saveHtmlReport(resultListHtml(c, sections, o), *parsed->out, op, leave)) return 1;
+    }
+    std::printf("{\"sections\":%zu,\"runners\":%zu,\"pages\":%d}\n", sections.size(), runners, pages);
+    return 0;
+}
+
+const CliRegistration registration{
+    {"result-list", kUsage, "write the result list as HTML text, an HTML table or PDF", runResultList}};
+
+}  // namespace
+}  // namespace kestrelon::cli
