@@ -10,6 +10,7 @@ packages=(
     libxml2-dev
     fonts-dejavu-core   # DejaVu Sans Mono: the fixed-pitch Cyrillic face of printed lists and PDF
     poppler-utils       # pdfinfo, pdftotext: the tests read produced PDF files back
+    chromium            # headless: the result-list test opens the HTML in a real browser
 )
 
 missing=()
