@@ -21,6 +21,7 @@ WindowFeatures installMainWindowFeatures(MainWindow& window) {
     installScoreEventCommands(window);
     installStartCommands(window);
     features.printStartList = installStartListCommands(window);
+    features.printResultList = installResultListCommands(window);
     // Phase 2: link what works together.
     linkMainViewToFinishDesk(window, features);
     linkPrintCommandsToViewMode(features);

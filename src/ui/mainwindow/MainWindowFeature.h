@@ -33,6 +33,7 @@ struct WindowFeatures {
     // The two commands the language table gives the same shortcut (Ctrl+P).
     QAction* printStartList = nullptr;
     QAction* printSplitTimes = nullptr;
+    QAction* printResultList = nullptr;  // reached through the menu only (no Ctrl+P)
 };
 
 // Phase 1, each in its feature's file.
@@ -48,6 +49,7 @@ QAction* installReceiptCommands(MainWindow& window);                   // ui/rec
 void installScoreEventCommands(MainWindow& window);                    // ui/scoring/ScoreEventCommands.cpp
 void installStartCommands(MainWindow& window);                         // ui/start/StartCommands.cpp
 QAction* installStartListCommands(MainWindow& window);                 // ui/start/StartListCommands.cpp
+QAction* installResultListCommands(MainWindow& window);                // ui/results/ResultListCommands.cpp
 
 // Phase 2.
 void linkMainViewToFinishDesk(MainWindow& window, const WindowFeatures& features);  // ui/views/MainViewFinishLink.cpp
