@@ -44,10 +44,10 @@ FullEvent& fullEvent() {
 void repaint(benchmark::State& state, ViewMode mode, int row) {
     FullEvent& event = fullEvent();
     ui::MainView view(event.document, event.op, event.clock, RandomGenerator::shared());
-    view.setMode(static_cast<int>(mode));
+    view.setMode(mode);
     Competition& c = event.document.competition();
-    c.view.currentRow[static_cast<std::size_t>(mode)] = row;
-    c.view.firstRow[static_cast<std::size_t>(mode)] = row > 20 ? row - 20 : 0;
+    c.view.currentRow[mode] = row;
+    c.view.firstRow[mode] = row > 20 ? row - 20 : 0;
     QImage image(1350, 690, QImage::Format_RGB32);
     for (auto _ : state) {
         QPainter painter(&image);

@@ -49,7 +49,7 @@ std::string field(const char (&f)[N]) { return std::string(fieldText(f)); }
 
 }  // namespace
 
-ListRow listHeader(int mode) {
+ListRow listHeader(ViewMode mode) {
     struct Column { int text; const char* fixed; int x; };
     static const std::vector<Column> kColumns[] = {
         {{94, nullptr, 20}, {116, nullptr, 70}, {56, nullptr, 270}, {264, nullptr, 320}, {117, nullptr, 370},
@@ -71,16 +71,15 @@ ListRow listHeader(int mode) {
         {},
     };
     ListRow header;
-    if (mode < kFirstViewMode || mode > kLastViewMode) return header;
-    for (const Column& column : kColumns[mode]) {
+    for (const Column& column : kColumns[viewModeNumber(mode)]) {
         add(header, column.x, column.fixed ? std::string(column.fixed) : lang(column.text));
     }
     return header;
 }
 
-void refreshBeforePaint(Competition& c, int mode, int firstRow, int rowCount) {
+void refreshBeforePaint(Competition& c, ViewMode mode, int firstRow, int rowCount) {
     // The indexes and counters are kept by the document's commit; only shown runners are tidied.
-    if (mode != static_cast<int>(ViewMode::Runners)) return;
+    if (mode != ViewMode::Runners) return;
     for (int slot = firstRow; slot < firstRow + rowCount; ++slot) {
         RunnerRecord* r = c.runners.at(slot);
         if (!r) continue;
@@ -109,10 +108,10 @@ std::string behindText(std::uint32_t behind) {
     return format("%3u:%02u", behind / 6000, behind / 100 % 60);
 }
 
-ListRowSource::ListRowSource(const Competition& c, int mode, int firstRow, int rowCount, FinishTyping typing)
+ListRowSource::ListRowSource(const Competition& c, ViewMode mode, int firstRow, int rowCount, FinishTyping typing)
     : m_competition(c), m_mode(mode), m_precision(c.settings.timePrecision <= 2 ? c.settings.timePrecision : 0),
       m_typing(typing) {
-    if (mode == static_cast<int>(ViewMode::Finish)) {
+    if (mode == ViewMode::Finish) {
         std::set<int> categories;
         for (int slot = firstRow; slot < firstRow + rowCount; ++slot) {
             const FinishRecord* f = c.finish.at(slot);
@@ -121,7 +120,7 @@ ListRowSource::ListRowSource(const Competition& c, int mode, int firstRow, int r
         }
         if (!categories.empty()) m_standings = std::make_unique<LiveStandings>(c, categories);
     }
-    if (mode == static_cast<int>(ViewMode::Courses)) {
+    if (mode == ViewMode::Courses) {
         for (const CategoryRecord& category : c.categories) {
             std::string& names = m_categoriesOfCourse[category.courseId];
             if (!names.empty()) names += ' ';
@@ -134,7 +133,7 @@ ListRowSource::~ListRowSource() = default;
 
 void ListRowSource::row(int slot, ListRow& out) const {
     out.clear();
-    switch (static_cast<ViewMode>(m_mode)) {
+    switch (m_mode) {
         case ViewMode::Runners:
             if (const RunnerRecord* r = m_competition.runners.at(slot)) runnerRow(slot, *r, out);
             return;

@@ -9,6 +9,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/tables/ViewMode.h"
+
 namespace kestrelon {
 
 class Competition;
@@ -29,11 +31,11 @@ struct ListCell {
 using ListRow = std::vector<ListCell>;
 
 // Header line of a mode (empty for the display pages 6 and 8).
-ListRow listHeader(int mode);
+ListRow listHeader(ViewMode mode);
 
 // Before the list paints: runner rows on screen get a clubId above 9999 and a rank above 12
 // reset to 0. (The indexes and counters are always fresh: every change is committed.)
-void refreshBeforePaint(Competition& competition, int mode, int firstRow, int rowCount);
+void refreshBeforePaint(Competition& competition, ViewMode mode, int firstRow, int rowCount);
 
 // The finish line that a start number is being typed into; row -1 when none.
 struct FinishTyping {
@@ -45,7 +47,7 @@ struct FinishTyping {
 // categories on screen, category names per course) are built once in the constructor.
 class ListRowSource {
 public:
-    ListRowSource(const Competition& competition, int mode, int firstRow, int rowCount,
+    ListRowSource(const Competition& competition, ViewMode mode, int firstRow, int rowCount,
                   FinishTyping typing = {});
     ~ListRowSource();
 
@@ -63,7 +65,7 @@ private:
     void controlPointRow(int slot, ListRow& out) const;
 
     const Competition& m_competition;
-    int m_mode;
+    ViewMode m_mode;
     int m_precision;
     FinishTyping m_typing;
     std::unique_ptr<LiveStandings> m_standings;

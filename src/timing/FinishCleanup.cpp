@@ -87,9 +87,9 @@ void prepareFinish(Document& document, const FinishPreparation& what) {
     if (what.clearFinish) moveAllToBin(c.finish, c.finishBin);
     if (what.restoreRunners) c.runners.forEachOccupied([](int, RunnerRecord& r) { r.status = StatusOk; });
     if (what.clearReadouts) moveAllToBin(c.readouts, c.readoutBin);
-    c.view.mode = kFinishViewMode;
-    c.view.currentRow[kFinishViewMode] = 0;
-    c.view.firstRow[kFinishViewMode] = 0;
+    c.view.mode = ViewMode::Finish;
+    c.view.currentRow[ViewMode::Finish] = 0;
+    c.view.firstRow[ViewMode::Finish] = 0;
     Change change;
     change.touch(TableKind::Finish).touch(TableKind::Readouts).touchView();
     if (what.restoreRunners) change.touch(TableKind::Runners);

@@ -123,7 +123,7 @@ std::optional<int> readFinishFile(Document& document, const std::string& path, b
         if (!appendLine(c, parseFinishFileLine(line), readStatuses, op)) break;
         ++lines;
     }
-    c.view.mode = kFinishViewMode;
+    c.view.mode = ViewMode::Finish;
     sortFinishEntries(c.finish);
     document.commit(Change().touch(TableKind::Finish).touch(TableKind::Runners).touchView());
     return lines;

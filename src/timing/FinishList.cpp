@@ -6,7 +6,7 @@
 
 namespace kestrelon {
 
-int& finishCursor(Competition& c) { return c.view.currentRow[kFinishViewMode]; }
+int& finishCursor(Competition& c) { return c.view.currentRow[ViewMode::Finish]; }
 
 void moveFinishCursorDown(Competition& c) {
     int& row = finishCursor(c);

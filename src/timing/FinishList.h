@@ -11,7 +11,6 @@ namespace kestrelon {
 class Document;
 class Operator;
 
-inline constexpr int kFinishViewMode = static_cast<int>(TableKind::Finish);
 inline constexpr int kMaxEnteredBib = 29999;
 
 // The finish view's cursor row (kept in the view state saved with the file).

@@ -87,8 +87,8 @@ TEST(PrepareFinish, ClearsWhatIsTickedIntoTheBins) {
     addFinish(c, 1, hms(10, 0, 0));
     addFinish(c, 2, hms(10, 1, 0));
     addReadout(c, 77, {});
-    c.view.mode = 0;
-    c.view.currentRow[4] = 1;
+    c.view.mode = ViewMode::Runners;
+    c.view.currentRow[ViewMode::Finish] = 1;
     prepareFinish(document, {true, true, false});
     EXPECT_EQ(c.finish.count(), 0);
     EXPECT_EQ(c.finishBin.count(), 2);
@@ -96,8 +96,8 @@ TEST(PrepareFinish, ClearsWhatIsTickedIntoTheBins) {
     EXPECT_EQ(c.finish[0].bib, 2);
     EXPECT_EQ(c.runners[0].status, StatusOk);
     EXPECT_EQ(c.readouts.count(), 1);
-    EXPECT_EQ(c.view.mode, 4);
-    EXPECT_EQ(c.view.currentRow[4], 0);
+    EXPECT_EQ(c.view.mode, ViewMode::Finish);
+    EXPECT_EQ(c.view.currentRow[ViewMode::Finish], 0);
     EXPECT_TRUE(c.modified);
 
     c.runners[0].status = StatusDidNotFinish;

@@ -118,7 +118,7 @@ TEST_F(FinishFileTest, ImportAppendsSortsAndDropsRepeatedLines) {
         std::vector<int> bibs;
         for (const FinishRecord& f : comp.finish) bibs.push_back(f.bib);
         EXPECT_EQ(bibs, removeRepeats ? (std::vector<int>{2, 3, 5, 1}) : (std::vector<int>{2, 3, 3, 5, 5, 1}));
-        EXPECT_EQ(comp.view.mode, kFinishViewMode);
+        EXPECT_EQ(comp.view.mode, ViewMode::Finish);
         EXPECT_TRUE(comp.modified);
     }
 }

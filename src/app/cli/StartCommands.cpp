@@ -141,7 +141,7 @@ int runSort(const std::vector<std::string>& args) {
     StderrOperator op;
     Document document;
     if (!document.open(*file, op)) return 1;
-    const int sorted = sortAlphabetically(document, 0);
+    const int sorted = sortAlphabetically(document, TableKind::Runners);
     if (!document.save(op)) return 1;
     std::printf("{\"runners\":%d}\n", sorted);
     return 0;

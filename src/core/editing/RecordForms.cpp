@@ -7,19 +7,19 @@
 
 namespace kestrelon {
 
-std::optional<EditTarget> editTargetOfMode(int mode) {
+std::optional<EditTarget> editTargetOfMode(ViewMode mode) {
     switch (mode) {
-        case 0:
+        case ViewMode::Runners:
             return EditTarget::Runner;
-        case 1:
+        case ViewMode::Clubs:
             return EditTarget::Club;
-        case 2:
+        case ViewMode::Categories:
             return EditTarget::Category;
-        case 3:
+        case ViewMode::Courses:
             return EditTarget::Course;
-        case 5:
+        case ViewMode::Readouts:
             return EditTarget::Readout;
-        case 7:
+        case ViewMode::ControlPoints:
             return EditTarget::ControlPoint;
         default:
             return std::nullopt;

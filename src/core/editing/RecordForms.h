@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "core/editing/RecordForm.h"
+#include "core/tables/ViewMode.h"
 
 namespace kestrelon {
 
@@ -14,7 +15,7 @@ class Operator;
 class UserSettings;
 
 // The editor of a view mode: 0 runner, 1 club, 2 category, 3 course, 5 readout, 7 control point.
-std::optional<EditTarget> editTargetOfMode(int mode);
+std::optional<EditTarget> editTargetOfMode(ViewMode mode);
 
 // The form of the record at slot; an empty slot gives a new record's defaults (the list filter's
 // category and club for a runner, the next identifier, the default name). For control points the

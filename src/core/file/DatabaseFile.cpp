@@ -62,7 +62,7 @@ void applyAfterLoadRules(Competition& c) {
     Document::rebuildIndexes(c);
     EventSettings& s = c.settings;
     c.view = ViewState{};
-    c.view.mode = s.savedViewMode < kViewModeCount ? s.savedViewMode : 0;
+    c.view.mode = viewModeFromNumber(s.savedViewMode).value_or(ViewMode::Runners);
     c.view.currentRow[c.view.mode] = s.savedCurrentRow;
     c.view.firstRow[c.view.mode] = s.savedFirstRow;
     s.bytes()[1456] = 0;

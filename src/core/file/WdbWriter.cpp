@@ -24,8 +24,8 @@ bool writeTable(ByteSink& out, const Table& table) {
 
 EventSettings settingsForSave(const Competition& c) {
     EventSettings settings = c.settings;
-    const int mode = c.view.mode >= 0 && c.view.mode < kViewModeCount ? c.view.mode : 0;
-    settings.savedViewMode = static_cast<std::uint8_t>(mode);
+    const ViewMode mode = c.view.mode;
+    settings.savedViewMode = static_cast<std::uint8_t>(viewModeNumber(mode));
     settings.savedCurrentRow = static_cast<std::uint8_t>(c.view.currentRow[mode]);
     settings.savedFirstRow = static_cast<std::uint8_t>(c.view.firstRow[mode]);
     return settings;

@@ -101,12 +101,11 @@ bool cp1251Less(std::string_view a, std::string_view b) {
     });
 }
 
-int sortAlphabetically(Document& document, int viewMode, ReadoutSortKey readoutKey) {
+int sortAlphabetically(Document& document, TableKind table, ReadoutSortKey readoutKey) {
     Competition& c = document.competition();
     int sorted = 0;
-    TableKind table = TableKind::Runners;
-    switch (viewMode) {
-        case 0:
+    switch (table) {
+        case TableKind::Runners:
             c.runners.sort([](const RunnerRecord& a, const RunnerRecord& b) {
                 const std::string_view na = fieldText(a.name), nb = fieldText(b.name);
                 if (na != nb) return cp1251Less(na, nb);
@@ -114,30 +113,25 @@ int sortAlphabetically(Document& document, int viewMode, ReadoutSortKey readoutK
             });
             sorted = c.runners.count();
             break;
-        case 1:
+        case TableKind::Clubs:
             sorted = sortByName(c.clubs);
-            table = TableKind::Clubs;
             break;
-        case 2:
+        case TableKind::Categories:
             sorted = sortByName(c.categories);
-            table = TableKind::Categories;
             break;
-        case 3:
+        case TableKind::Courses:
             sorted = sortByName(c.courses);
-            table = TableKind::Courses;
             break;
-        case 4:
+        case TableKind::Finish:
             c.finish.sort([](const FinishRecord& a, const FinishRecord& b) {
                 const std::uint32_t ta = a.time & 0xFFFFFF, tb = b.time & 0xFFFFFF;
                 if (ta != tb) return ta < tb;
                 return a.bib < b.bib;
             });
             sorted = c.finish.count();
-            table = TableKind::Finish;
             break;
-        case 5:
+        case TableKind::Readouts:
             sorted = sortReadouts(c.readouts, readoutKey);
-            table = TableKind::Readouts;
             break;
         default:
             return 0;

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/tables/TableKind.h"
+
 namespace kestrelon {
 
 class Document;
@@ -22,9 +24,9 @@ enum class ReadoutSortKey : int {
     Club = 4
 };
 
-// Sorts the table of view mode 0..5 (runners by name then bib, clubs, categories and courses by
-// name, finish lines by time then bib, readouts by key). Returns the records sorted.
-int sortAlphabetically(Document& document, int viewMode,
+// Sorts a table (runners by name then bib, clubs, categories and courses by name, finish lines
+// by time then bib, readouts by key; the control points stay). Returns the records sorted.
+int sortAlphabetically(Document& document, TableKind table,
                        ReadoutSortKey readoutKey = ReadoutSortKey::CardNumber);
 
 struct DrawOptions {

@@ -9,24 +9,14 @@
 
 #include "core/tables/Records.h"
 #include "core/tables/SlotTable.h"
+#include "core/tables/TableKind.h"
+#include "core/tables/ViewMode.h"
 
 namespace kestrelon {
 
 class Operator;
 
-// The six editable tables in their fixed numbering, plus the control-point list.
-enum class TableKind : int {
-    Runners = 0,
-    Clubs = 1,
-    Categories = 2,
-    Courses = 3,
-    Finish = 4,
-    Readouts = 5,
-    ControlPoints = 6,
-};
-
 inline constexpr int kMaxBib = 30000;     // bibIndex and lapCount cover 0..29999
-inline constexpr int kViewModeCount = 9;  // 0..5 follow TableKind, 6..8 the other views
 inline constexpr int kReservedCapacity = 30000;
 
 using RunnerTable = SlotTable<RunnerRecord, 30000>;
@@ -39,9 +29,9 @@ using ReservedTable = SlotTable<ReservedRecord, kReservedCapacity>;
 
 // Where each view mode stands; saved in the settings block of the file.
 struct ViewState {
-    std::array<int, kViewModeCount> currentRow{};
-    std::array<int, kViewModeCount> firstRow{};
-    int mode = 0;
+    PerViewMode<int> currentRow;
+    PerViewMode<int> firstRow;
+    ViewMode mode = ViewMode::Runners;
 };
 
 class Competition {

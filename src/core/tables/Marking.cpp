@@ -49,8 +49,8 @@ bool markedIn(const Table& table, int row) {
 
 // Calls f with the table of a mode that has marks; false for the other modes.
 template <class C, class F>
-bool withTable(C& c, int mode, F f) {
-    switch (static_cast<TableKind>(mode)) {
+bool withTable(C& c, ViewMode mode, F f) {
+    switch (tableShownBy(mode).value_or(TableKind::ControlPoints)) {
         case TableKind::Runners: return f(c.runners);
         case TableKind::Clubs: return f(c.clubs);
         case TableKind::Categories: return f(c.categories);
@@ -60,11 +60,24 @@ bool withTable(C& c, int mode, F f) {
     }
 }
 
+// Column of the question table: the finish view asks about runners.
+int questionColumn(ViewMode mode) {
+    switch (mode) {
+        case ViewMode::Clubs: return 1;
+        case ViewMode::Categories: return 2;
+        case ViewMode::Courses: return 3;
+        default: return 0;
+    }
+}
+
 }  // namespace
 
-bool modeHasMarks(int mode) { return mode >= 0 && mode <= static_cast<int>(TableKind::Finish); }
+bool modeHasMarks(ViewMode mode) {
+    const std::optional<TableKind> table = tableShownBy(mode);
+    return table && *table != TableKind::Readouts && *table != TableKind::ControlPoints;
+}
 
-int markQuestionText(int mode, MarkAction action) {
+int markQuestionText(ViewMode mode, MarkAction action) {
     // Rows: runners (also the finish view), clubs, categories, courses.
     static constexpr int kTexts[3][4] = {
         {377, 380, 381, 438},  // "Отметить ВСЕХ участников?" ...
@@ -72,32 +85,31 @@ int markQuestionText(int mode, MarkAction action) {
         {366, 369, 371, 373},  // "Инвертировать отметку у ВСЕХ участников?" ...
     };
     if (!modeHasMarks(mode)) return -1;
-    const int column = mode == static_cast<int>(TableKind::Finish) ? 0 : mode;
-    return kTexts[static_cast<int>(action)][column];
+    return kTexts[static_cast<int>(action)][questionColumn(mode)];
 }
 
-void applyMarkAction(Document& document, int mode, MarkAction action) {
+void applyMarkAction(Document& document, ViewMode mode, MarkAction action) {
     const bool applied = withTable(document.competition(), mode, [&](auto& table) {
         applyTo(table, action);
         return true;
     });
-    if (applied) document.commit(Change().touch(static_cast<TableKind>(mode)));
+    if (applied) document.commit(Change().touch(*tableShownBy(mode)));
 }
 
-bool askAndApplyMarkAction(Document& document, int mode, MarkAction action, Operator& op) {
+bool askAndApplyMarkAction(Document& document, ViewMode mode, MarkAction action, Operator& op) {
     const int question = markQuestionText(mode, action);
     if (question < 0 || !op.askYesNo(lang(question), lang(row::kAttention))) return false;
     applyMarkAction(document, mode, action);
     return true;
 }
 
-bool toggleMark(Document& document, int mode, int row) {
+bool toggleMark(Document& document, ViewMode mode, int row) {
     const bool toggled = withTable(document.competition(), mode, [&](auto& table) { return toggleIn(table, row); });
-    if (toggled) document.commit(Change().touchRecord(static_cast<TableKind>(mode), row));
+    if (toggled) document.commit(Change().touchRecord(*tableShownBy(mode), row));
     return toggled;
 }
 
-bool isMarked(const Competition& c, int mode, int row) {
+bool isMarked(const Competition& c, ViewMode mode, int row) {
     return withTable(c, mode, [&](const auto& table) { return markedIn(table, row); });
 }
 

@@ -125,9 +125,9 @@ void searchRunners(Document& document, RandomGenerator& random) {
     for (auto& r : passing) c.runners.put(front++, std::move(r));
     random.next();
     sortRunners(c, filter.sortKey);
-    c.view.mode = static_cast<int>(TableKind::Runners);
-    c.view.currentRow[0] = 0;
-    c.view.firstRow[0] = 0;
+    c.view.mode = ViewMode::Runners;
+    c.view.currentRow[ViewMode::Runners] = 0;
+    c.view.firstRow[ViewMode::Runners] = 0;
     document.commit(Change().touch(TableKind::Runners).touchView());
 }
 

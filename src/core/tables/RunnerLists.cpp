@@ -36,9 +36,9 @@ void splitByBib(Document& document, InFront inFront) {
         const bool first = inFront(*r);
         c.runners.put(first ? front++ : back--, std::move(r));
     }
-    c.view.mode = static_cast<int>(TableKind::Runners);
-    c.view.currentRow[0] = 0;
-    c.view.firstRow[0] = 0;
+    c.view.mode = ViewMode::Runners;
+    c.view.currentRow[ViewMode::Runners] = 0;
+    c.view.firstRow[ViewMode::Runners] = 0;
     // bibIndex names slots, so the commit makes it follow the records to their new places.
     document.commit(Change().touch(TableKind::Runners).touchView());
 }

@@ -6,17 +6,10 @@
 
 namespace kestrelon {
 
-namespace {
-bool validMode(int mode) { return mode >= kFirstViewMode && mode <= kLastViewMode; }
-}  // namespace
+bool modeHasRows(ViewMode mode) { return tableShownBy(mode).has_value(); }
 
-bool modeHasRows(int mode) {
-    return validMode(mode) && mode != static_cast<int>(ViewMode::Commentator) &&
-           mode != static_cast<int>(ViewMode::Overview);
-}
-
-int modeRowCapacity(int mode) {
-    switch (static_cast<ViewMode>(mode)) {
+int modeRowCapacity(ViewMode mode) {
+    switch (mode) {
         case ViewMode::Runners: return RunnerTable::kCapacity;
         case ViewMode::Clubs: return ClubTable::kCapacity;
         case ViewMode::Categories: return CategoryTable::kCapacity;
@@ -28,8 +21,8 @@ int modeRowCapacity(int mode) {
     }
 }
 
-bool modeRowOccupied(const Competition& c, int mode, int row) {
-    switch (static_cast<ViewMode>(mode)) {
+bool modeRowOccupied(const Competition& c, ViewMode mode, int row) {
+    switch (mode) {
         case ViewMode::Runners: return c.runners.at(row) != nullptr;
         case ViewMode::Clubs: return c.clubs.at(row) != nullptr;
         case ViewMode::Categories: return c.categories.at(row) != nullptr;
@@ -41,10 +34,11 @@ bool modeRowOccupied(const Competition& c, int mode, int row) {
     }
 }
 
-int modeEntryRow(const Competition& c, int mode) {
-    if (mode == static_cast<int>(ViewMode::ControlPoints)) return kControlPointCount - 1;
-    if (!modeHasRows(mode)) return 0;
-    return std::min(c.count(static_cast<TableKind>(mode)), modeRowCapacity(mode) - 1);
+int modeEntryRow(const Competition& c, ViewMode mode) {
+    const std::optional<TableKind> table = tableShownBy(mode);
+    if (!table) return 0;
+    if (*table == TableKind::ControlPoints) return kControlPointCount - 1;
+    return std::min(c.count(*table), modeRowCapacity(mode) - 1);
 }
 
 ViewNavigator::ViewNavigator(Competition& c, int pageRows) : m_competition(c), m_pageRows(std::max(1, pageRows)) {}
@@ -54,11 +48,11 @@ void ViewNavigator::setPageRows(int rows) {
     if (modeHasRows(mode())) follow();
 }
 
-int ViewNavigator::mode() const { return m_competition.view.mode; }
-int ViewNavigator::currentRow() const { return m_competition.view.currentRow[static_cast<std::size_t>(mode())]; }
-int ViewNavigator::firstRow() const { return m_competition.view.firstRow[static_cast<std::size_t>(mode())]; }
-int& ViewNavigator::cursor() { return m_competition.view.currentRow[static_cast<std::size_t>(mode())]; }
-int& ViewNavigator::first() { return m_competition.view.firstRow[static_cast<std::size_t>(mode())]; }
+ViewMode ViewNavigator::mode() const { return m_competition.view.mode; }
+int ViewNavigator::currentRow() const { return m_competition.view.currentRow[mode()]; }
+int ViewNavigator::firstRow() const { return m_competition.view.firstRow[mode()]; }
+int& ViewNavigator::cursor() { return m_competition.view.currentRow[mode()]; }
+int& ViewNavigator::first() { return m_competition.view.firstRow[mode()]; }
 
 void ViewNavigator::follow() {
     if (cursor() < first()) first() = cursor();
@@ -129,12 +123,9 @@ void ViewNavigator::setFirstRow(int row) {
     first() = std::clamp(row, 0, std::max(0, modeRowCapacity(mode()) - 1));
 }
 
-void ViewNavigator::setMode(int mode) {
-    if (!validMode(mode)) return;
-    m_competition.view.mode = mode;
-}
+void ViewNavigator::setMode(ViewMode mode) { m_competition.view.mode = mode; }
 
-void ViewNavigator::nextMode() { setMode(std::min(mode() + 1, kLastViewMode)); }
-void ViewNavigator::previousMode() { setMode(std::max(mode() - 1, kFirstViewMode)); }
+void ViewNavigator::nextMode() { setMode(nextViewMode(mode())); }
+void ViewNavigator::previousMode() { setMode(previousViewMode(mode())); }
 
 }  // namespace kestrelon

@@ -3,32 +3,20 @@
 // moves through its slots and how the first visible row follows it. The positions live in
 // Competition::view, one cursor and one first row per mode, so they are kept while switching.
 
+#include "core/tables/ViewMode.h"
+
 namespace kestrelon {
 
 class Competition;
 
-enum class ViewMode : int {
-    Runners = 0,
-    Clubs = 1,
-    Categories = 2,
-    Courses = 3,
-    Finish = 4,
-    Readouts = 5,
-    Commentator = 6,
-    ControlPoints = 7,
-    Overview = 8,
-};
-inline constexpr int kFirstViewMode = 0;
-inline constexpr int kLastViewMode = 8;
-
 // Whether the mode shows a table as rows (all but the two display pages).
-bool modeHasRows(int mode);
+bool modeHasRows(ViewMode mode);
 // Slots of the mode's table: the last row the cursor can reach is one less; 0 for the pages.
-int modeRowCapacity(int mode);
-bool modeRowOccupied(const Competition& competition, int mode, int row);
+int modeRowCapacity(ViewMode mode);
+bool modeRowOccupied(const Competition& competition, ViewMode mode, int row);
 // The row where a new record is entered: the first empty slot (the last slot of a full table;
 // 256 in the control-point list).
-int modeEntryRow(const Competition& competition, int mode);
+int modeEntryRow(const Competition& competition, ViewMode mode);
 
 class ViewNavigator {
 public:
@@ -36,7 +24,7 @@ public:
 
     void setPageRows(int rows);
     int pageRows() const { return m_pageRows; }
-    int mode() const;
+    ViewMode mode() const;
     int currentRow() const;
     int firstRow() const;
 
@@ -55,7 +43,7 @@ public:
     void setFirstRow(int row);
 
     // Entering the Finish view rebuilds bibIndex.
-    void setMode(int mode);
+    void setMode(ViewMode mode);
     // Ctrl+Page Down / Ctrl+Page Up; they stop at the last and the first mode.
     void nextMode();
     void previousMode();

@@ -16,7 +16,7 @@ int runAndCommit(RecordDialog& dialog, Document& document, Operator& op,
 
 }  // namespace
 
-std::unique_ptr<RecordDialog> makeRecordDialog(Document& document, Operator& op, int mode, int row,
+std::unique_ptr<RecordDialog> makeRecordDialog(Document& document, Operator& op, ViewMode mode, int row,
                                                QWidget* parent) {
     const auto target = editTargetOfMode(mode);
     if (!target) return nullptr;
@@ -24,7 +24,7 @@ std::unique_ptr<RecordDialog> makeRecordDialog(Document& document, Operator& op,
                                           parent);
 }
 
-int editRecord(Document& document, Operator& op, int mode, int row, QWidget* parent) {
+int editRecord(Document& document, Operator& op, ViewMode mode, int row, QWidget* parent) {
     const auto dialog = makeRecordDialog(document, op, mode, row, parent);
     return dialog ? runAndCommit(*dialog, document, op) : -1;
 }

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "core/tables/ViewMode.h"
+
 class QWidget;
 
 namespace kestrelon {
@@ -18,12 +20,12 @@ class RecordDialog;
 
 // The editor of the view mode's record at row (a new record's defaults on an empty row);
 // nullptr for a mode without an editor (finish list, display pages).
-std::unique_ptr<RecordDialog> makeRecordDialog(Document& document, Operator& op, int mode, int row,
+std::unique_ptr<RecordDialog> makeRecordDialog(Document& document, Operator& op, ViewMode mode, int row,
                                                QWidget* parent);
 
 // Runs that editor; on OK writes the record (a new one at the first free slot) and commits.
 // Returns the record's row, -1 when cancelled or when the mode has no editor.
-int editRecord(Document& document, Operator& op, int mode, int row, QWidget* parent);
+int editRecord(Document& document, Operator& op, ViewMode mode, int row, QWidget* parent);
 
 // The runner with a start number, or a new runner with that number filled in.
 int editRunnerWithBib(Document& document, Operator& op, int bib, QWidget* parent);

@@ -63,7 +63,7 @@ private:
     }
     // Keys reach the finish view when it is shown and nothing else in the window has the focus.
     bool finishViewInput(QObject* watched) const {
-        if (m_window.competition().view.mode != kFinishViewMode) return false;
+        if (m_window.competition().view.mode != ViewMode::Finish) return false;
         return inMainView(watched) || (watched == &m_window && !QApplication::focusWidget());
     }
 

@@ -24,10 +24,11 @@ QLabel* addField(QStatusBar* bar, const QString& name) {
 }
 
 // The records of the mode's table; the display pages count the runners.
-int recordCount(const Competition& c, int mode) {
-    if (mode == static_cast<int>(ViewMode::ControlPoints)) return kControlPointCount;
-    if (!modeHasRows(mode)) return c.runners.count();
-    return c.count(static_cast<TableKind>(mode));
+int recordCount(const Competition& c, ViewMode mode) {
+    const std::optional<TableKind> table = tableShownBy(mode);
+    if (!table) return c.runners.count();
+    if (*table == TableKind::ControlPoints) return kControlPointCount;
+    return c.count(*table);
 }
 
 }  // namespace

@@ -13,31 +13,34 @@
 
 namespace kestrelon::ui {
 
-namespace {
-// Language rows of the mode commands 0..5: Runners, Clubs, Categories, Courses, Finish, SI-card.
-constexpr int kModeTexts[] = {21, 23, 22, 24, 25, 26};
-}  // namespace
-
-QString viewModeName(int mode) {
-    if (mode >= 0 && mode <= static_cast<int>(ViewMode::Readouts)) return LanguageTexts::label(kModeTexts[mode]);
-    switch (static_cast<ViewMode>(mode)) {
+QString viewModeName(ViewMode mode) {
+    // The language rows of the View menu's mode commands.
+    switch (mode) {
+        case ViewMode::Runners: return LanguageTexts::label(21);
+        case ViewMode::Clubs: return LanguageTexts::label(23);
+        case ViewMode::Categories: return LanguageTexts::label(22);
+        case ViewMode::Courses: return LanguageTexts::label(24);
+        case ViewMode::Finish: return LanguageTexts::label(25);
+        case ViewMode::Readouts: return LanguageTexts::label(26);
         case ViewMode::Commentator: return fromCp1251(localText("Комментаторский модуль", "Commentator page"));
         case ViewMode::ControlPoints: return LanguageTexts::label(row::kAdventure);
         case ViewMode::Overview: return fromCp1251(localText("Обзор", "Overview"));
-        default: return {};
     }
+    return {};
 }
 
 MainToolBar::MainToolBar(MainView& view, QWidget* parent) : QToolBar(parent), m_view(view) {
     setObjectName(QStringLiteral("mainToolBar"));
     setToolButtonStyle(Qt::ToolButtonTextOnly);
     auto* group = new QActionGroup(this);
-    for (int mode = kFirstViewMode; mode <= kLastViewMode; ++mode) group->addAction(addModeButton(mode));
+    for (ViewMode mode : kViewModes) group->addAction(addModeButton(mode));
     addSeparator();
-    const std::vector<int> marked{0, 1, 2, 3, 4};
-    m_filter = addCommand({0}, &MainView::openFilter);
-    m_withBib = addCommand({0}, &MainView::showRunnersWithBib);
-    m_notFinished = addCommand({0}, &MainView::showRunnersNotFinished);
+    const std::vector<ViewMode> runners{ViewMode::Runners};
+    const std::vector<ViewMode> marked{ViewMode::Runners, ViewMode::Clubs, ViewMode::Categories, ViewMode::Courses,
+                                       ViewMode::Finish};
+    m_filter = addCommand(runners, &MainView::openFilter);
+    m_withBib = addCommand(runners, &MainView::showRunnersWithBib);
+    m_notFinished = addCommand(runners, &MainView::showRunnersNotFinished);
     m_markAll = addCommand(marked, &MainView::markAll);
     m_unmarkAll = addCommand(marked, &MainView::unmarkAll);
     m_invert = addCommand(marked, &MainView::invertMarks);
@@ -48,7 +51,7 @@ MainToolBar::MainToolBar(MainView& view, QWidget* parent) : QToolBar(parent), m_
     followMode(view.mode());
 }
 
-QAction* MainToolBar::addModeButton(int mode) {
+QAction* MainToolBar::addModeButton(ViewMode mode) {
     QAction* action = addAction(QString());
     action->setCheckable(true);
     connect(action, &QAction::triggered, &m_view, [this, mode] { m_view.setMode(mode); });
@@ -56,15 +59,15 @@ QAction* MainToolBar::addModeButton(int mode) {
     return action;
 }
 
-QAction* MainToolBar::addCommand(const std::vector<int>& modes, void (MainView::*slot)()) {
+QAction* MainToolBar::addCommand(const std::vector<ViewMode>& modes, void (MainView::*slot)()) {
     QAction* action = addAction(QString());
     connect(action, &QAction::triggered, &m_view, slot);
     m_commands.push_back({action, modes});
     return action;
 }
 
-void MainToolBar::followMode(int mode) {
-    for (std::size_t i = 0; i < m_modeButtons.size(); ++i) m_modeButtons[i]->setChecked(static_cast<int>(i) == mode);
+void MainToolBar::followMode(ViewMode mode) {
+    for (std::size_t i = 0; i < m_modeButtons.size(); ++i) m_modeButtons[i]->setChecked(kViewModes[i] == mode);
     for (const ModeCommand& command : m_commands) {
         const bool shown = command.modes.empty() ||
                            std::find(command.modes.begin(), command.modes.end(), mode) != command.modes.end();
@@ -75,12 +78,13 @@ void MainToolBar::followMode(int mode) {
 void MainToolBar::retext() {
     // Short button texts keep every command on a laptop screen; the tooltips name the modes.
     const QString shortNames[] = {
-        viewModeName(0), viewModeName(1), viewModeName(2), viewModeName(3), viewModeName(4),
+        viewModeName(ViewMode::Runners), viewModeName(ViewMode::Clubs), viewModeName(ViewMode::Categories),
+        viewModeName(ViewMode::Courses), viewModeName(ViewMode::Finish),
         fromCp1251(localText("ЧИПы", "SI-cards")), fromCp1251(localText("Комментатор", "Commentator")), fromCp1251(localText("КП", "Controls")),
-        viewModeName(8)};
+        viewModeName(ViewMode::Overview)};
     for (std::size_t i = 0; i < m_modeButtons.size(); ++i) {
         m_modeButtons[i]->setText(shortNames[i]);
-        m_modeButtons[i]->setToolTip(viewModeName(static_cast<int>(i)));
+        m_modeButtons[i]->setToolTip(viewModeName(kViewModes[i]));
     }
     m_filter->setText(LanguageTexts::label(row::kFilter) + QStringLiteral(" (F2)"));
     m_withBib->setText(LanguageTexts::label(row::kWithBib));

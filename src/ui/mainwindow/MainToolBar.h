@@ -6,6 +6,8 @@
 #include <QToolBar>
 #include <vector>
 
+#include "core/tables/ViewMode.h"
+
 namespace kestrelon::ui {
 
 class MainView;
@@ -16,16 +18,16 @@ public:
     MainToolBar(MainView& view, QWidget* parent = nullptr);
 
     // Shows the commands that act in the mode and checks its button.
-    void followMode(int mode);
+    void followMode(ViewMode mode);
     void retext();
 
 private:
     struct ModeCommand {
         QAction* action;
-        std::vector<int> modes;  // empty: every mode
+        std::vector<ViewMode> modes;  // empty: every mode
     };
-    QAction* addModeButton(int mode);
-    QAction* addCommand(const std::vector<int>& modes, void (MainView::*slot)());
+    QAction* addModeButton(ViewMode mode);
+    QAction* addCommand(const std::vector<ViewMode>& modes, void (MainView::*slot)());
 
     MainView& m_view;
     std::vector<QAction*> m_modeButtons;
@@ -40,6 +42,6 @@ private:
 };
 
 // The short name of a view mode, for buttons and the status bar.
-QString viewModeName(int mode);
+QString viewModeName(ViewMode mode);
 
 }  // namespace kestrelon::ui

@@ -48,8 +48,8 @@ std::optional<ScreenshotRequest> takeScreenshotOptions(std::vector<std::string>&
             const std::string& value = arguments[++i];
             if (option == "--screenshot") request->path = QString::fromStdString(value);
             if (option == "--mode") {
-                request->mode = std::atoi(value.c_str());
-                malformed |= request->mode < 0 || request->mode > 8;
+                request->mode = viewModeFromNumber(std::atoi(value.c_str()));
+                malformed |= !request->mode;
             }
             if (option == "--row") {
                 const bool number = !value.empty() && value.find_first_not_of("0123456789") == std::string::npos;
@@ -75,7 +75,7 @@ int takeScreenshot(MainWindow& window, const ScreenshotRequest& request) {
     window.show();
     QApplication::processEvents();
     if (auto* view = qobject_cast<MainView*>(window.mainView())) {
-        if (request.mode >= 0) view->setMode(request.mode);
+        if (request.mode) view->setMode(*request.mode);
         if (request.row == -2) view->goToEntryRow();
         if (request.row >= 0) view->goToRow(request.row);
     }

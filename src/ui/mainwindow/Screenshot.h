@@ -10,13 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "core/tables/ViewMode.h"
+
 namespace kestrelon::ui {
 
 class MainWindow;
 
 struct ScreenshotRequest {
     QString path;
-    int mode = -1;  // -1: the mode saved in the file
+    std::optional<ViewMode> mode;  // none: the mode saved in the file
     int row = -1;   // -1: as saved; -2: the entry row
     int width = 1366;
     int height = 768;

@@ -23,8 +23,6 @@ namespace kestrelon::ui {
 namespace {
 
 constexpr int kTextPrintSplitTimes = 260;
-constexpr int kReadoutsViewMode = 5;
-constexpr int kControlPointsViewMode = 7;
 
 MainView* mainView(MainWindow& window) {
     return qobject_cast<MainView*>(window.mainView());
@@ -38,7 +36,7 @@ auto withReceiptContext(MainWindow& window, Run run) {
     const BonusLegs legs = window.services().bonusLegs.inUse();
     FolderPointsTables tables(dataFolder(window.settings()));
     const MainView* view = mainView(window);
-    const bool adventure = view && view->mode() == kControlPointsViewMode;
+    const bool adventure = view && view->mode() == ViewMode::ControlPoints;
     const ReceiptContext context{
         {window.competition(), window.op(), sound, window.settings()}, legs, tables, adventure};
     return run(context);
@@ -64,8 +62,8 @@ struct RangeMemory {
 // The readout number of the current row: the readouts view's row, else the row it last had.
 int currentReadout(MainWindow& window) {
     const MainView* view = mainView(window);
-    if (view && view->mode() == kReadoutsViewMode) return view->currentRow();
-    return window.competition().view.currentRow[kReadoutsViewMode];
+    if (view && view->mode() == ViewMode::Readouts) return view->currentRow();
+    return window.competition().view.currentRow[ViewMode::Readouts];
 }
 
 void printSplitTimes(MainWindow& window) {

@@ -40,7 +40,6 @@ constexpr int kTextClear = 537;
 constexpr int kTextClearQuestionEnglish = 538;
 constexpr int kTextAdventureMode = 539;
 constexpr int kTextSearch = 152;
-constexpr int kControlPointsViewMode = 7;
 
 // English texts of the table entries that hold the question in both languages.
 std::string englishOf(int index) {
@@ -197,11 +196,11 @@ void installScoreEventCommands(MainWindow& window) {
     QAction* mode = window.addLanguageAction(menu, kTextAdventureMode);
     mode->setCheckable(true);
     QObject::connect(mode, &QAction::triggered, &window, [&window] {
-        if (MainView* view = mainView(window)) view->setMode(kControlPointsViewMode);
+        if (MainView* view = mainView(window)) view->setMode(ViewMode::ControlPoints);
     });
     QObject::connect(menu, &QMenu::aboutToShow, &window, [&window, mode] {
         const MainView* view = mainView(window);
-        mode->setChecked(view && view->mode() == kControlPointsViewMode);
+        mode->setChecked(view && view->mode() == ViewMode::ControlPoints);
     });
     QAction* breakdown = menu->addAction(fromCp1251(localText("Расшифровка...", "Breakdown...")));
     breakdown->setObjectName("scoreBreakdown");

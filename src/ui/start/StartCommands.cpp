@@ -56,7 +56,7 @@ MainView* mainView(MainWindow& window) {
     return qobject_cast<MainView*>(window.mainView());
 }
 
-int viewMode(MainWindow& window) {
+ViewMode viewMode(MainWindow& window) {
     MainView* view = mainView(window);
     return view ? view->mode() : window.competition().view.mode;
 }
@@ -66,7 +66,7 @@ int runnerCount(MainWindow& window) {
 }
 
 bool inRunners(MainWindow& window, int atLeast) {
-    return viewMode(window) == static_cast<int>(ViewMode::Runners) &&
+    return viewMode(window) == ViewMode::Runners &&
            runnerCount(window) >= atLeast;
 }
 
@@ -92,7 +92,7 @@ void stepFinishStatus(MainWindow& window) {
 }
 
 void setStartNumbers(MainWindow& window) {
-    if (viewMode(window) == static_cast<int>(ViewMode::Finish)) return stepFinishStatus(window);
+    if (viewMode(window) == ViewMode::Finish) return stepFinishStatus(window);
     if (!inRunners(window, 1)) return;
     const EventSettings& s = window.competition().settings;
     StartFormDialog dialog(local("Присвоение номера", "Setting start numbers"), &window);
@@ -147,16 +147,16 @@ void checkDoubleNumbers(MainWindow& window) {
     }
     gatherDoubleNumbers(window.document());
     if (MainView* view = mainView(window)) {
-        view->setMode(static_cast<int>(ViewMode::Runners));
+        view->setMode(ViewMode::Runners);
         view->goToRow(0);
     }
     showChange(window);
 }
 
 void sortTable(MainWindow& window) {
-    const int mode = viewMode(window);
-    if (mode < 0 || mode > 5) return;
-    if (mode == static_cast<int>(ViewMode::Readouts)) {
+    const std::optional<TableKind> table = recordTableShownBy(viewMode(window));
+    if (!table) return;
+    if (*table == TableKind::Readouts) {
         StartFormDialog dialog(fromCp1251(lang(kTextSortReadouts)), &window);
         dialog.addChoice(
             "key", QString(),
@@ -168,7 +168,7 @@ void sortTable(MainWindow& window) {
         if (!dialog.ask()) return;
         remembered().readoutKey = dialog.choice("key");
     }
-    if (sortAlphabetically(window.document(), mode,
+    if (sortAlphabetically(window.document(), *table,
                            static_cast<ReadoutSortKey>(remembered().readoutKey)) > 0)
         showChange(window);
 }
@@ -208,7 +208,7 @@ void addToStartTimes(MainWindow& window) {
 }
 
 void dropSeconds(MainWindow& window) {
-    if (viewMode(window) != static_cast<int>(ViewMode::Runners)) return;
+    if (viewMode(window) != ViewMode::Runners) return;
     if (!window.op().askYesNo(
             localText("Отбросить секунды и сотые в стартовом времени\nу текущих спортсменов ?",
                       "Drop the seconds and hundredths of the start times\nof the runners?"),
@@ -283,20 +283,20 @@ void installStartCommands(MainWindow& window) {
     };
     add(window.addLanguageAction(menu, kTextSetNumbers), setStartNumbers, [](MainWindow& w) {
         return inRunners(w, 1) ||
-               (viewMode(w) == static_cast<int>(ViewMode::Finish) && !typingFinishNumber(w));
+               (viewMode(w) == ViewMode::Finish && !typingFinishNumber(w));
     });
     add(window.addLanguageAction(menu, kTextSetTimes), setStartTimes,
         [](MainWindow& w) { return inRunners(w, 1); });
     add(window.addLanguageAction(menu, kTextCheckDouble), checkDoubleNumbers,
         [](MainWindow& w) { return inRunners(w, 2); });
     add(window.addLanguageAction(menu, kTextSort), sortTable,
-        [](MainWindow& w) { return viewMode(w) <= 5; });
+        [](MainWindow& w) { return recordTableShownBy(viewMode(w)).has_value(); });
     add(window.addLanguageAction(menu, kTextDraw), draw,
         [](MainWindow& w) { return inRunners(w, 2); });
     add(window.addLanguageAction(menu, kTextAddTime), addToStartTimes,
         [](MainWindow& w) { return inRunners(w, 1); });
     add(window.addLanguageAction(menu, kTextDropSeconds), dropSeconds,
-        [](MainWindow& w) { return viewMode(w) == static_cast<int>(ViewMode::Runners); });
+        [](MainWindow& w) { return viewMode(w) == ViewMode::Runners; });
     add(window.addLanguageAction(menu, kTextCopyResult), copyResultToStart,
         [](MainWindow&) { return true; });
     add(window.addLanguageAction(menu, kTextSetLeg), setLeg,

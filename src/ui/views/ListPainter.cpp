@@ -58,7 +58,7 @@ void ListPainter::paint(QPainter& painter, const QRect& area, const Competition&
     }
 }
 
-void ListPainter::paintHeader(QPainter& painter, const QRect& area, int mode) const {
+void ListPainter::paintHeader(QPainter& painter, const QRect& area, ViewMode mode) const {
     const QRect band(area.left(), area.top(), area.width(), m_metrics.headerHeight());
     painter.fillRect(band, kHeaderBackground);
     painter.setPen(kHeaderLine);

@@ -18,7 +18,7 @@ class Competition;
 namespace kestrelon::ui {
 
 struct ListPaintState {
-    int mode = 0;
+    ViewMode mode = ViewMode::Runners;
     int firstRow = 0;
     int currentRow = 0;
     int pageRows = 1;
@@ -34,7 +34,7 @@ public:
                const ListPaintState& state) const;
 
 private:
-    void paintHeader(QPainter& painter, const QRect& area, int mode) const;
+    void paintHeader(QPainter& painter, const QRect& area, ViewMode mode) const;
     void paintCells(QPainter& painter, int top, int right, const ListRow& cells) const;
 
     const ListMetrics& m_metrics;

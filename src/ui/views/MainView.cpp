@@ -38,7 +38,7 @@ MainView::MainView(Document& document, Operator& op, const Clock& clock, RandomG
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->setFocusProxy(this);
-    m_editor = [this](int mode, int row) { return defaultEdit(mode, row); };
+    m_editor = [this](ViewMode mode, int row) { return defaultEdit(mode, row); };
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
         m_navigator->setFirstRow(value);
         viewport()->update();
@@ -55,23 +55,23 @@ MainView::MainView(Document& document, Operator& op, const Clock& clock, RandomG
 MainView::~MainView() = default;
 
 Competition& MainView::competition() { return m_document.competition(); }
-int MainView::mode() const { return m_navigator->mode(); }
+ViewMode MainView::mode() const { return m_navigator->mode(); }
 int MainView::currentRow() const { return m_navigator->currentRow(); }
 int MainView::firstRow() const { return m_navigator->firstRow(); }
 int MainView::pageRows() const { return m_navigator->pageRows(); }
 
 bool MainView::typingFinishNumber() const {
-    return mode() == static_cast<int>(ViewMode::Finish) && m_finish && m_finish->typing();
+    return mode() == ViewMode::Finish && m_finish && m_finish->typing();
 }
 
 void MainView::render(QPainter& painter, const QRect& area) {
     Competition& c = competition();
     m_navigator->setPageRows(m_metrics.pageRows(area.height()));
-    const int mode = this->mode();
+    const ViewMode mode = this->mode();
     refreshBeforePaint(c, mode, firstRow(), pageRows());
-    if (mode == static_cast<int>(ViewMode::Commentator)) {
+    if (mode == ViewMode::Commentator) {
         m_pagePainter.paintCommentator(painter, area, c, m_clock.timeOfDay());
-    } else if (mode == static_cast<int>(ViewMode::Overview)) {
+    } else if (mode == ViewMode::Overview) {
         m_pagePainter.paintOverview(painter, area, c, m_clock.timeOfDay());
     } else {
         ListPaintState state{mode, firstRow(), currentRow(), pageRows(), {}};
@@ -119,7 +119,7 @@ void MainView::mousePressEvent(QMouseEvent* event) {
 
 void MainView::mouseDoubleClickEvent(QMouseEvent* event) {
     // A left double-click edits the row under the mouse.
-    if (event->button() == Qt::LeftButton && !typingFinishNumber() && mode() != static_cast<int>(ViewMode::Finish)) {
+    if (event->button() == Qt::LeftButton && !typingFinishNumber() && mode() != ViewMode::Finish) {
         editCursorRecord();
     }
 }
@@ -150,6 +150,6 @@ void MainView::noticeModeChange() {
     Q_EMIT modeChanged(m_shownMode);
 }
 
-int MainView::defaultEdit(int mode, int row) { return editRecord(m_document, m_operator, mode, row, this); }
+int MainView::defaultEdit(ViewMode mode, int row) { return editRecord(m_document, m_operator, mode, row, this); }
 
 }  // namespace kestrelon::ui

@@ -31,13 +31,13 @@ class MainView : public QAbstractScrollArea {
 public:
     // Opens the editor of a record (mode, cursor row); returns the row of the edited record
     // or -1 when nothing changed.
-    using RecordEditor = std::function<int(int mode, int row)>;
+    using RecordEditor = std::function<int(ViewMode mode, int row)>;
 
     MainView(Document& document, Operator& op, const Clock& clock, RandomGenerator& random,
              QWidget* parent = nullptr);
     ~MainView() override;
 
-    int mode() const;
+    ViewMode mode() const;
     int currentRow() const;
     int firstRow() const;
     int pageRows() const;
@@ -52,7 +52,7 @@ public:
     void render(QPainter& painter, const QRect& area);
 
 public Q_SLOTS:
-    void setMode(int mode);
+    void setMode(ViewMode mode);
     void nextMode();
     void previousMode();
     void openFilter();
@@ -74,7 +74,7 @@ public Q_SLOTS:
     void refresh();
 
 Q_SIGNALS:
-    void modeChanged(int mode);
+    void modeChanged(ViewMode mode);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -98,7 +98,7 @@ private:
     // Tells about a mode set here or by another command straight in the view state.
     void noticeModeChange();
     void syncScrollBar();
-    int defaultEdit(int mode, int row);
+    int defaultEdit(ViewMode mode, int row);
 
     Document& m_document;
     Operator& m_operator;
@@ -113,7 +113,7 @@ private:
     RecordEditor m_editor;
     QTimer m_pageTimer;
     int m_swapRow = -1;  // the row remembered by the first Space
-    int m_shownMode = 0;
+    ViewMode m_shownMode = ViewMode::Runners;
 };
 
 }  // namespace kestrelon::ui

@@ -18,7 +18,7 @@ namespace kestrelon::ui {
 
 // While a start number is typed into a finish line, the commands bound to a mode do nothing,
 // whether they come as a key, a menu item or a toolbar button.
-void MainView::setMode(int mode) {
+void MainView::setMode(ViewMode mode) {
     if (typingFinishNumber()) return;
     if (mode == this->mode()) {
         viewport()->update();
@@ -30,11 +30,11 @@ void MainView::setMode(int mode) {
 }
 
 void MainView::nextMode() {
-    if (!typingFinishNumber()) setMode(std::min(mode() + 1, kLastViewMode));
+    if (!typingFinishNumber()) setMode(nextViewMode(mode()));
 }
 
 void MainView::previousMode() {
-    if (!typingFinishNumber()) setMode(std::max(mode() - 1, kFirstViewMode));
+    if (!typingFinishNumber()) setMode(previousViewMode(mode()));
 }
 
 void MainView::openFilter() {
@@ -82,7 +82,7 @@ void MainView::toggleCursorMark() {
 }
 
 void MainView::swapWithRemembered() {
-    if (mode() != static_cast<int>(ViewMode::Runners)) return;
+    if (mode() != ViewMode::Runners) return;
     if (m_swapRow < 0) {
         m_swapRow = currentRow();
         return;
@@ -93,25 +93,25 @@ void MainView::swapWithRemembered() {
 }
 
 void MainView::deleteCursorRecord() {
-    const int mode = this->mode();
-    if (typingFinishNumber() || mode > static_cast<int>(ViewMode::Readouts)) return;
-    if (!competition().deleteRecord(static_cast<TableKind>(mode), currentRow(), m_operator)) return;
-    m_document.commit(Change().touch(static_cast<TableKind>(mode)));
+    const std::optional<TableKind> table = recordTableShownBy(mode());
+    if (typingFinishNumber() || !table) return;
+    if (!competition().deleteRecord(*table, currentRow(), m_operator)) return;
+    m_document.commit(Change().touch(*table));
     changed();
 }
 
 void MainView::undoDelete() {
-    const int mode = this->mode();
-    if (typingFinishNumber() || mode > static_cast<int>(ViewMode::Readouts)) return;
-    const int row = competition().undoDelete(static_cast<TableKind>(mode));
+    const std::optional<TableKind> table = recordTableShownBy(mode());
+    if (typingFinishNumber() || !table) return;
+    const int row = competition().undoDelete(*table);
     if (row < 0) return;
     m_navigator->setCurrentRow(row);
-    m_document.commit(Change().touchRecord(static_cast<TableKind>(mode), row));
+    m_document.commit(Change().touchRecord(*table, row));
     changed();
 }
 
 void MainView::editCursorRecord() {
-    if (!modeHasRows(mode()) || mode() == static_cast<int>(ViewMode::Finish) || !m_editor) return;
+    if (!modeHasRows(mode()) || mode() == ViewMode::Finish || !m_editor) return;
     const int row = m_editor(mode(), currentRow());
     if (row < 0) return;
     m_navigator->setCurrentRow(row);
@@ -139,7 +139,7 @@ void MainView::goToRow(int row) {
 }
 
 void MainView::keyPressEvent(QKeyEvent* event) {
-    if (mode() == static_cast<int>(ViewMode::Finish) && m_finish && m_finish->finishKey(*event, currentRow())) {
+    if (mode() == ViewMode::Finish && m_finish && m_finish->finishKey(*event, currentRow())) {
         viewport()->update();
         return;
     }
@@ -182,7 +182,7 @@ bool MainView::handleCommandKey(QKeyEvent& event) {
         undoDelete();
         return true;
     }
-    if (key >= Qt::Key_0 && key <= Qt::Key_9 && mode() == static_cast<int>(ViewMode::Runners) &&
+    if (key >= Qt::Key_0 && key <= Qt::Key_9 && mode() == ViewMode::Runners &&
         !(mods & (Qt::ControlModifier | Qt::AltModifier))) {
         setCursorHeat(key - Qt::Key_0);
         return true;
@@ -208,11 +208,11 @@ bool MainView::handleCommandKey(QKeyEvent& event) {
         case Qt::Key_F6:
             if (mods & Qt::ShiftModifier) showRunnersWithBib(); else showRunnersNotFinished();
             return true;
-        case Qt::Key_F9: setMode(static_cast<int>(ViewMode::Runners)); return true;
-        case Qt::Key_F10: setMode(static_cast<int>(ViewMode::Categories)); return true;
-        case Qt::Key_F11: setMode(static_cast<int>(ViewMode::Clubs)); return true;
-        case Qt::Key_F12: setMode(static_cast<int>(ViewMode::Courses)); return true;
-        case Qt::Key_F3: setMode(static_cast<int>(ViewMode::Finish)); return true;
+        case Qt::Key_F9: setMode(ViewMode::Runners); return true;
+        case Qt::Key_F10: setMode(ViewMode::Categories); return true;
+        case Qt::Key_F11: setMode(ViewMode::Clubs); return true;
+        case Qt::Key_F12: setMode(ViewMode::Courses); return true;
+        case Qt::Key_F3: setMode(ViewMode::Finish); return true;
         case Qt::Key_ScrollLock: toggleMouseLock(); return true;
         default: return false;
     }

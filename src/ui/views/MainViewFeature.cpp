@@ -24,16 +24,16 @@ void addModeCommands(MainWindow& window, MainView* view) {
                                               {25, ViewMode::Finish},  {26, ViewMode::Readouts}};
     for (const auto& [text, mode] : modes) {
         QAction* action = window.addLanguageAction(menu, text);
-        QObject::connect(action, &QAction::triggered, view, [view, mode] { view->setMode(static_cast<int>(mode)); });
+        QObject::connect(action, &QAction::triggered, view, [view, mode] { view->setMode(mode); });
     }
     auto pageCommand = [&](QMenu* target, ViewMode mode, const char* russian, const char* english) {
         QAction* action = window.addLanguageAction(target, russian, english);
-        QObject::connect(action, &QAction::triggered, view, [view, mode] { view->setMode(static_cast<int>(mode)); });
+        QObject::connect(action, &QAction::triggered, view, [view, mode] { view->setMode(mode); });
     };
     pageCommand(menu, ViewMode::Commentator, "Комментаторский модуль", "Commentator page");
     pageCommand(menu, ViewMode::Overview, "Обзор", "Overview");
     QAction* adventure = window.addLanguageAction(window.topMenu(MenuPosition::Adventure), row::kAdventure);
-    QObject::connect(adventure, &QAction::triggered, view, [view] { view->setMode(static_cast<int>(ViewMode::ControlPoints)); });
+    QObject::connect(adventure, &QAction::triggered, view, [view] { view->setMode(ViewMode::ControlPoints); });
 }
 
 void addListCommands(MainWindow& window, MainView* view) {

@@ -97,20 +97,20 @@ TEST_F(DatabaseFileTest, EmptyCompetitionIs24228BytesInTheStoredOrder) {
 
 TEST_F(DatabaseFileTest, SaveStoresTheViewStateAsOneByteEach) {
     Competition c;
-    c.view.mode = 4;
-    c.view.currentRow[4] = 300;  // only the low byte fits
-    c.view.firstRow[4] = 17;
-    c.view.currentRow[0] = 9;
+    c.view.mode = ViewMode::Finish;
+    c.view.currentRow[ViewMode::Finish] = 300;  // only the low byte fits
+    c.view.firstRow[ViewMode::Finish] = 17;
+    c.view.currentRow[ViewMode::Runners] = 9;
     ASSERT_TRUE(saveCompetition(folder.file("v.wdb"), c, op));
     EXPECT_EQ(c.settings.savedViewMode, 4);
     EXPECT_EQ(c.settings.savedCurrentRow, 300 % 256);
     EXPECT_EQ(c.settings.savedFirstRow, 17);
 
     auto back = loaded(folder.file("v.wdb"));
-    EXPECT_EQ(back->view.mode, 4);
-    EXPECT_EQ(back->view.currentRow[4], 44);
-    EXPECT_EQ(back->view.firstRow[4], 17);
-    EXPECT_EQ(back->view.currentRow[0], 0);
+    EXPECT_EQ(back->view.mode, ViewMode::Finish);
+    EXPECT_EQ(back->view.currentRow[ViewMode::Finish], 44);
+    EXPECT_EQ(back->view.firstRow[ViewMode::Finish], 17);
+    EXPECT_EQ(back->view.currentRow[ViewMode::Runners], 0);
 }
 
 TEST_F(DatabaseFileTest, LoadResetsTheSettingsBytesThatMustNotCarryOver) {
@@ -137,7 +137,7 @@ TEST_F(DatabaseFileTest, LoadResetsTheSettingsBytesThatMustNotCarryOver) {
     EXPECT_EQ(t.bytes()[1107], 255);
     EXPECT_EQ(t.bytes()[1108], 255);
     EXPECT_EQ(t.serverPort, 1000);
-    EXPECT_EQ(back->view.mode, 0);
+    EXPECT_EQ(back->view.mode, ViewMode::Runners);
     EXPECT_EQ(back->runnerByBib(12), &back->runners[0]);
 
     c.settings.serverPort = 5055;

@@ -141,8 +141,8 @@ inline void fillCompetition(Competition& c, std::uint32_t seed, int scale = 1) {
     filler.fill(c.settings);
     settleAfterLoadBytes(c.settings);
     c.view = ViewState{};
-    c.view.mode = c.settings.savedViewMode % kViewModeCount;
-    c.settings.savedViewMode = static_cast<std::uint8_t>(c.view.mode);
+    c.view.mode = *viewModeFromNumber(c.settings.savedViewMode % static_cast<int>(kViewModes.size()));
+    c.settings.savedViewMode = static_cast<std::uint8_t>(viewModeNumber(c.view.mode));
     c.view.currentRow[c.view.mode] = c.settings.savedCurrentRow;
     c.view.firstRow[c.view.mode] = c.settings.savedFirstRow;
 }

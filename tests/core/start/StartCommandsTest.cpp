@@ -160,7 +160,7 @@ TEST_F(StartCommands, AlphabeticalSortComparesUnsignedCp1251Codes) {
     runner("абрамов", 2);
     runner("Zorin", 1);
     runner("Андреев", 5);
-    sortAlphabetically(document, 0);
+    sortAlphabetically(document, TableKind::Runners);
     std::vector<std::string> names;
     for (const RunnerRecord& r : c.runners) names.push_back(cp1251ToUtf8(fieldText(r.name)));
     // Latin before Ё (0xA8), Ё before А (0xC0), capital Я (0xDF) before small а (0xE0).
@@ -174,7 +174,7 @@ TEST_F(StartCommands, AlphabeticalSortComparesUnsignedCp1251Codes) {
         c.finish[slot].bib = static_cast<std::uint16_t>(bib);
         c.finish[slot].time = time;  // the channel in the high byte does not count
     }
-    sortAlphabetically(document, 4);
+    sortAlphabetically(document, TableKind::Finish);
     EXPECT_EQ(c.finish[0].bib, 2);
     EXPECT_EQ(c.finish[1].bib, 1);
     EXPECT_EQ(c.finish[2].bib, 3);
@@ -184,11 +184,11 @@ TEST_F(StartCommands, AlphabeticalSortComparesUnsignedCp1251Codes) {
         c.readouts[slot].cardNumber = card;
         c.readouts[slot].cardBib = 100 - card;
     }
-    sortAlphabetically(document, 5, ReadoutSortKey::Club);  // no rule: the order stays
+    sortAlphabetically(document, TableKind::Readouts, ReadoutSortKey::Club);  // no rule: the order stays
     EXPECT_EQ(c.readouts[0].cardNumber, 30);
-    sortAlphabetically(document, 5, ReadoutSortKey::CardNumber);
+    sortAlphabetically(document, TableKind::Readouts, ReadoutSortKey::CardNumber);
     EXPECT_EQ(c.readouts[0].cardNumber, 10);
-    sortAlphabetically(document, 5, ReadoutSortKey::CardBib);
+    sortAlphabetically(document, TableKind::Readouts, ReadoutSortKey::CardBib);
     EXPECT_EQ(c.readouts[0].cardNumber, 30);
 }
 

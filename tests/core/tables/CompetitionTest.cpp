@@ -133,14 +133,14 @@ TEST_F(CompetitionTest, ClearAllResetsEverything) {
     runner(5);
     c.controlPoints[31].group = 3;
     c.settings.filterClubId = 4;
-    c.view.mode = 4;
-    c.view.currentRow[4] = 9;
+    c.view.mode = ViewMode::Finish;
+    c.view.currentRow[ViewMode::Finish] = 9;
     c.clearAll();
     EXPECT_EQ(c.runners.count(), 0);
     EXPECT_EQ(c.controlPoints[31].group, 0);
     EXPECT_EQ(c.settings.filterClubId, 0);
-    EXPECT_EQ(c.view.mode, 0);
-    EXPECT_EQ(c.view.currentRow[4], 0);
+    EXPECT_EQ(c.view.mode, ViewMode::Runners);
+    EXPECT_EQ(c.view.currentRow[ViewMode::Finish], 0);
     EXPECT_EQ(c.settings.bytes()[1056], 1);
     EXPECT_EQ(c.settings.bytes()[1089], 1);
     EXPECT_EQ(c.runnerByBib(5), nullptr);

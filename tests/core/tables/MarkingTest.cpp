@@ -24,7 +24,7 @@ protected:
         }
         c.finish[0].source = 0x05;  // device number, kept by the mark
     }
-    int markedCount(int mode) {
+    int markedCount(ViewMode mode) {
         int n = 0;
         for (int row = 0; row < 3; ++row) n += isMarked(c, mode, row);
         return n;
@@ -38,19 +38,19 @@ protected:
 
 TEST_F(MarkingTest, EachListModeAsksItsOwnQuestionAndActsOnlyOnYes) {
     struct Case {
-        int mode;
+        ViewMode mode;
         const char* markQuestion;
         const char* unmarkQuestion;
         const char* invertQuestion;
     } cases[] = {
-        {0, "Отметить ВСЕХ участников?", "Снять отметку у ВСЕХ участников?", "Инвертировать отметку у ВСЕХ участников?"},
-        {1, "Отметить ВСЕ коллективы?", "Снять отметку у ВСЕХ коллективов?", "Инвертировать отметку у ВСЕХ коллективов?"},
-        {2, "Отметить ВСЕ группы?", "Снять отметку у ВСЕХ групп?", "Инвертировать отметку у ВСЕХ групп?"},
-        {3, "Отметить ВСЕ дистанции?", "Снять отметку у ВСЕХ дистанций?", "Инвертировать отметку у ВСЕХ дистанций?"},
-        {4, "Отметить ВСЕХ участников?", "Снять отметку у ВСЕХ участников?", "Инвертировать отметку у ВСЕХ участников?"},
+        {ViewMode::Runners, "Отметить ВСЕХ участников?", "Снять отметку у ВСЕХ участников?", "Инвертировать отметку у ВСЕХ участников?"},
+        {ViewMode::Clubs, "Отметить ВСЕ коллективы?", "Снять отметку у ВСЕХ коллективов?", "Инвертировать отметку у ВСЕХ коллективов?"},
+        {ViewMode::Categories, "Отметить ВСЕ группы?", "Снять отметку у ВСЕХ групп?", "Инвертировать отметку у ВСЕХ групп?"},
+        {ViewMode::Courses, "Отметить ВСЕ дистанции?", "Снять отметку у ВСЕХ дистанций?", "Инвертировать отметку у ВСЕХ дистанций?"},
+        {ViewMode::Finish, "Отметить ВСЕХ участников?", "Снять отметку у ВСЕХ участников?", "Инвертировать отметку у ВСЕХ участников?"},
     };
     for (const Case& k : cases) {
-        SCOPED_TRACE(k.mode);
+        SCOPED_TRACE(viewModeNumber(k.mode));
         op.answerNo();
         EXPECT_FALSE(askAndApplyMarkAction(document, k.mode, MarkAction::MarkAll, op));
         EXPECT_EQ(markedCount(k.mode), 0);
@@ -78,11 +78,11 @@ TEST_F(MarkingTest, EachListModeAsksItsOwnQuestionAndActsOnlyOnYes) {
 
 TEST_F(MarkingTest, ModesWithoutMarksAskNothingAndChangeNothing) {
     c.modified = false;
-    for (int mode : {5, 6, 7, 8}) {
+    for (ViewMode mode : {ViewMode::Readouts, ViewMode::Commentator, ViewMode::ControlPoints, ViewMode::Overview}) {
         EXPECT_FALSE(askAndApplyMarkAction(document, mode, MarkAction::MarkAll, op));
         EXPECT_FALSE(toggleMark(document, mode, 0));
     }
-    EXPECT_FALSE(toggleMark(document, 0, 3));  // empty row
+    EXPECT_FALSE(toggleMark(document, ViewMode::Runners, 3));  // empty row
     EXPECT_FALSE(c.modified);
 }
 
@@ -90,7 +90,7 @@ TEST_F(MarkingTest, AfterAFilterMarkAllTouchesOnlyThePassingRunners) {
     RunnerFilter{.clubId = 2}.storeIn(c.settings);
     RandomGenerator random;
     searchRunners(document, random);
-    applyMarkAction(document, 0, MarkAction::MarkAll);
+    applyMarkAction(document, ViewMode::Runners, MarkAction::MarkAll);
     int marked = 0;
     c.runners.forEachOccupied([&](int, const RunnerRecord& r) { marked += r.marked; });
     EXPECT_EQ(marked, 1);

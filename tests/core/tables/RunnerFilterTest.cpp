@@ -49,16 +49,16 @@ TEST_F(RunnerFilterTest, FailingRunnersLieBehindTheGapFromTheLastSlotBackwards) 
     runner("B", 2, 0, 2);
     runner("C", 3, 0, 1);
     runner("D", 4, 0, 2);
-    c.view.currentRow[0] = 3;
-    c.view.mode = 4;
+    c.view.currentRow[ViewMode::Runners] = 3;
+    c.view.mode = ViewMode::Finish;
     search({.clubId = 1});
     EXPECT_EQ(walk(), (std::vector<std::string>{"A", "C"}));
     EXPECT_EQ(c.runners.occupied(), 4);
     EXPECT_EQ(fieldText(c.runners[RunnerTable::kCapacity - 1].name), "B");
     EXPECT_EQ(fieldText(c.runners[RunnerTable::kCapacity - 2].name), "D");
-    EXPECT_EQ(c.view.mode, 0);
-    EXPECT_EQ(c.view.currentRow[0], 0);
-    EXPECT_EQ(c.view.firstRow[0], 0);
+    EXPECT_EQ(c.view.mode, ViewMode::Runners);
+    EXPECT_EQ(c.view.currentRow[ViewMode::Runners], 0);
+    EXPECT_EQ(c.view.firstRow[ViewMode::Runners], 0);
     // The index follows the records to their new slots.
     EXPECT_EQ(c.runnerByBib(2), &c.runners[RunnerTable::kCapacity - 1]);
 }
@@ -174,7 +174,7 @@ TEST_F(RunnerListsTest, WithBibPutsNumberedRunnersFirstInNumberOrder) {
     EXPECT_EQ(fieldText(c.runners[RunnerTable::kCapacity - 1].name), "none1");
     EXPECT_EQ(fieldText(c.runners[RunnerTable::kCapacity - 2].name), "none2");
     EXPECT_EQ(c.lapCount[3], 0);
-    EXPECT_EQ(c.view.mode, 0);
+    EXPECT_EQ(c.view.mode, ViewMode::Runners);
 }
 
 TEST_F(RunnerListsTest, NotFinishedKeepsNumberedRunnersWithoutAFinishEntry) {

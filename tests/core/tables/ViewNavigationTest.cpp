@@ -32,7 +32,7 @@ TEST_F(ViewNavigationTest, DownStopsOnTheEmptyRowBelowTheLastRecord) {
 }
 
 TEST_F(ViewNavigationTest, DownStopsAtTheLastSlotOfAFullTable) {
-    nav.setMode(static_cast<int>(ViewMode::ControlPoints));  // every one of the 257 rows is a record
+    nav.setMode(ViewMode::ControlPoints);  // every one of the 257 rows is a record
     nav.end();
     EXPECT_EQ(nav.currentRow(), 256);
     nav.down();
@@ -83,14 +83,14 @@ TEST_F(ViewNavigationTest, PositionsAreKeptPerModeAndModesStopAtBothEnds) {
     nav.down();
     nav.down();
     nav.nextMode();
-    EXPECT_EQ(nav.mode(), 1);
+    EXPECT_EQ(nav.mode(), ViewMode::Clubs);
     EXPECT_EQ(nav.currentRow(), 0);
     nav.previousMode();
     EXPECT_EQ(nav.currentRow(), 2);
     nav.previousMode();
-    EXPECT_EQ(nav.mode(), 0);
+    EXPECT_EQ(nav.mode(), ViewMode::Runners);
     for (int i = 0; i < 12; ++i) nav.nextMode();
-    EXPECT_EQ(nav.mode(), 8);
+    EXPECT_EQ(nav.mode(), ViewMode::Overview);
 }
 
 // The finish view finds runners by number: a committed number change is there at once.
@@ -99,7 +99,7 @@ TEST_F(ViewNavigationTest, TheFinishViewFindsACommittedNumber) {
     c.runners[1].bib = 77;
     EXPECT_EQ(c.runnerByBib(77), nullptr);
     document.commit(Change().touchRecord(TableKind::Runners, 1));
-    nav.setMode(static_cast<int>(ViewMode::Finish));
+    nav.setMode(ViewMode::Finish);
     EXPECT_EQ(c.runnerByBib(77), &c.runners[1]);
 }
 
@@ -108,7 +108,7 @@ TEST_F(ViewNavigationTest, ClickSelectsAVisibleRowInsideTheTable) {
     EXPECT_TRUE(nav.selectVisibleRow(7));  // an empty row is still a row
     EXPECT_EQ(nav.currentRow(), 7);
     EXPECT_FALSE(nav.selectVisibleRow(10));
-    nav.setMode(static_cast<int>(ViewMode::ControlPoints));
+    nav.setMode(ViewMode::ControlPoints);
     nav.setFirstRow(250);
     EXPECT_FALSE(nav.selectVisibleRow(7));  // row 257 does not exist
     EXPECT_TRUE(nav.selectVisibleRow(6));
@@ -117,7 +117,7 @@ TEST_F(ViewNavigationTest, ClickSelectsAVisibleRowInsideTheTable) {
 
 TEST_F(ViewNavigationTest, DisplayPagesHaveNoCursor) {
     runners(3);
-    nav.setMode(static_cast<int>(ViewMode::Commentator));
+    nav.setMode(ViewMode::Commentator);
     nav.down();
     nav.end();
     EXPECT_FALSE(nav.selectVisibleRow(1));

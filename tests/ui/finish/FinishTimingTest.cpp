@@ -321,12 +321,12 @@ private Q_SLOTS:
         QTest::mouseClick(handle, Qt::LeftButton, {}, inView);
         QCOMPARE(c.finish.count(), 3);
         // In every mode: lists and display pages.
-        for (int mode : {0, 4, 6, 8}) {
+        for (ViewMode mode : {ViewMode::Runners, ViewMode::Finish, ViewMode::Commentator, ViewMode::Overview}) {
             c.view.mode = mode;
             QTest::mouseClick(handle, Qt::RightButton, {}, inView);
         }
         QCOMPARE(c.finish.count(), 7);
-        c.view.mode = 0;
+        c.view.mode = ViewMode::Runners;
 
         // Keys go to the finish view only while it is shown.
         view->setFocusPolicy(Qt::StrongFocus);
@@ -334,7 +334,7 @@ private Q_SLOTS:
         finishCursor(c) = 0;
         QTest::keyClick(view, Qt::Key_7);
         QVERIFY(!timing->isTypingBib());
-        c.view.mode = kFinishViewMode;
+        c.view.mode = ViewMode::Finish;
         QTest::keyClick(view, Qt::Key_7);
         QTest::keyClick(view, Qt::Key_Return);
         QCOMPARE(c.finish[0].bib, 7);

@@ -82,7 +82,7 @@ private Q_SLOTS:
         auto* view = qobject_cast<ui::MainView*>(window.mainView());
         QVERIFY(view);
         findAction(window, MenuPosition::Adventure, tableText(539))->trigger();
-        QCOMPARE(view->mode(), 7);
+        QCOMPARE(view->mode(), ViewMode::ControlPoints);
     }
 
     void breakdownIsWrittenToTheChosenFile() {

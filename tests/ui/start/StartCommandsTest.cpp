@@ -145,7 +145,7 @@ private Q_SLOTS:
         QCOMPARE(window.competition().runners.count(), 2);
         auto* view = qobject_cast<ui::MainView*>(window.mainView());
         QVERIFY(view);
-        QCOMPARE(view->mode(), 0);
+        QCOMPARE(view->mode(), ViewMode::Runners);
         QCOMPARE(view->currentRow(), 0);
     }
 
@@ -161,7 +161,7 @@ private Q_SLOTS:
         window.document().commit(Change().touch(TableKind::Runners).touch(TableKind::Finish));
         auto* view = qobject_cast<ui::MainView*>(window.mainView());
         QVERIFY(view);
-        view->setMode(static_cast<int>(ViewMode::Finish));
+        view->setMode(ViewMode::Finish);
         view->goToRow(0);
         serviceAction(window, tableText(31))->trigger();
         QCOMPARE(window.competition().runners[0].status, 1);

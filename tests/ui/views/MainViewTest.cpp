@@ -217,7 +217,7 @@ private Q_SLOTS:
             d.findChild<QPushButton*>(QStringLiteral("search"))->click();
         });
         key(Qt::Key_F2);
-        QCOMPARE(view->mode(), 0);
+        QCOMPARE(view->mode(), ViewMode::Runners);
         QCOMPARE(view->currentRow(), 0);
         QCOMPARE(c().runners.count(), 3);
         QCOMPARE(fieldText(c().runners[0].name), std::string_view("Beta"));
@@ -276,7 +276,7 @@ private Q_SLOTS:
         }
         document.commit(Change().touch(TableKind::Finish).touch(TableKind::Runners));
         QCOMPARE(r.result, 0u);
-        view->setMode(4);
+        view->setMode(ViewMode::Finish);
         view->goToRow(1);
         answer(Answer::Yes);
         key(Qt::Key_Delete);
@@ -307,7 +307,7 @@ private Q_SLOTS:
     void rightClickLeavesTheViewAloneAndTypingHoldsTheCursor() {
         c().createRecord(TableKind::Finish, *op);
         c().createRecord(TableKind::Finish, *op);
-        for (int mode : {0, 4, 6, 8}) {
+        for (ViewMode mode : {ViewMode::Runners, ViewMode::Finish, ViewMode::Commentator, ViewMode::Overview}) {
             view->setMode(mode);
             QTest::mouseClick(view->viewport(), Qt::RightButton, {}, QPoint(50, rowY(1)));
         }
@@ -321,7 +321,7 @@ private Q_SLOTS:
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(100, rowY(1)));
         key(Qt::Key_PageDown, Qt::ControlModifier);
         QCOMPARE(view->currentRow(), 0);
-        QCOMPARE(view->mode(), 4);
+        QCOMPARE(view->mode(), ViewMode::Finish);
         key(Qt::Key_Escape);
         key(Qt::Key_Down);
         QCOMPARE(view->currentRow(), 1);
@@ -334,12 +334,12 @@ private Q_SLOTS:
         document.commit(Change().touchRecord(TableKind::Runners, 0));
         QSignalSpy spy(view, &MainView::modeChanged);
         for (int i = 0; i < 4; ++i) key(Qt::Key_PageDown, Qt::ControlModifier);
-        QCOMPARE(view->mode(), 4);
+        QCOMPARE(view->mode(), ViewMode::Finish);
         QCOMPARE(c().runnerByBib(9), &c().runners[0]);
         for (int i = 0; i < 10; ++i) key(Qt::Key_PageDown, Qt::ControlModifier);
-        QCOMPARE(view->mode(), 8);
+        QCOMPARE(view->mode(), ViewMode::Overview);
         key(Qt::Key_PageUp, Qt::ControlModifier);
-        QCOMPARE(view->mode(), 7);
+        QCOMPARE(view->mode(), ViewMode::ControlPoints);
         QCOMPARE(spy.count(), 9);
     }
 
@@ -372,7 +372,7 @@ private Q_SLOTS:
         c().addClub(*op);
         c().runners[0].clubId = 1;
         document.commit(Change().touchRecord(TableKind::Clubs, 0).touchRecord(TableKind::Runners, 0));
-        view->setMode(1);
+        view->setMode(ViewMode::Clubs);
         grab();
         QCOMPARE(int(c().clubs[0].runnerCount), 1);
     }

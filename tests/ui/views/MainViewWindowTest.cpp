@@ -58,7 +58,7 @@ private Q_SLOTS:
         QVERIFY(finish && finish->isEnabled());
         QCOMPARE(finish->shortcut(), QKeySequence(Qt::Key_F3));
         finish->trigger();
-        QCOMPARE(view->mode(), 4);
+        QCOMPARE(view->mode(), ViewMode::Finish);
         QCOMPARE(statusField(window, "statusMode"), QStringLiteral("Финиш"));
         QCOMPARE(statusField(window, "statusRecords"), QStringLiteral("Записей: %1").arg(window.competition().finish.count()));
         auto* toolBar = window.findChild<MainToolBar*>();
@@ -72,9 +72,9 @@ private Q_SLOTS:
         QVERIFY(filterButton && !filterButton->isVisible());  // the filter acts on runners only
 
         findAction(window.topMenu(MenuPosition::Adventure), QStringLiteral("Режим - Адвенча"))->trigger();
-        QCOMPARE(view->mode(), 7);
+        QCOMPARE(view->mode(), ViewMode::ControlPoints);
         buttons[0]->trigger();
-        QCOMPARE(view->mode(), 0);
+        QCOMPARE(view->mode(), ViewMode::Runners);
         QVERIFY(filterButton->isVisible());
         QCOMPARE(statusField(window, "statusRecords"), QStringLiteral("Записей: 60"));
 
@@ -93,7 +93,7 @@ private Q_SLOTS:
         window.resize(1366, 768);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        view->setMode(4);
+        view->setMode(ViewMode::Finish);
         const int before = c.finish.count();
         // Through the window system, as a real mouse.
         QTest::mouseClick(window.windowHandle(), Qt::RightButton, {}, view->mapTo(&window, view->rect().center()));
@@ -133,7 +133,7 @@ private Q_SLOTS:
         window.resize(1366, 768);
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        view->setMode(4);
+        view->setMode(ViewMode::Finish);
         view->setFocus();
         view->goToEntryRow();
         const int row = view->currentRow();
@@ -157,19 +157,19 @@ private Q_SLOTS:
         for (const auto& [key, modifiers] : keys) {
             closeDialogSoon();
             QTest::keyClick(view, key, modifiers);
-            QCOMPARE(view->mode(), 4);
+            QCOMPARE(view->mode(), ViewMode::Finish);
         }
         for (QAction* action : window.topMenu(MenuPosition::View)->actions()) {
             if (!action->isCheckable() && !action->menu() && !action->text().isEmpty()) {
                 closeDialogSoon();
                 action->trigger();
             }
-            QCOMPARE(view->mode(), 4);
+            QCOMPARE(view->mode(), ViewMode::Finish);
         }
         const auto buttons = window.findChild<MainToolBar*>()->actions();
-        for (int mode = kFirstViewMode; mode <= kLastViewMode; ++mode) {
-            buttons[mode]->trigger();
-            QCOMPARE(view->mode(), 4);
+        for (qsizetype i = 0; i < qsizetype(kViewModes.size()); ++i) {
+            buttons[i]->trigger();
+            QCOMPARE(view->mode(), ViewMode::Finish);
         }
         QVERIFY(!dialogOpened);
         std::vector<int> orderAfter;
