@@ -113,8 +113,8 @@ void linkPrintCommandsToViewMode(const WindowFeatures& features) {
     if (!features.view || !features.printSplitTimes || !features.printStartList) return;
     QAction* splitTimes = features.printSplitTimes;
     QAction* startList = features.printStartList;
-    auto follow = [splitTimes, startList](int mode) {
-        const bool readouts = mode == static_cast<int>(ViewMode::Readouts);
+    auto follow = [splitTimes, startList](ViewMode mode) {
+        const bool readouts = mode == ViewMode::Readouts;
         splitTimes->setEnabled(readouts);
         startList->setEnabled(!readouts);
     };

@@ -75,7 +75,7 @@ private Q_SLOTS:
         QCOMPARE(action->shortcut(), QKeySequence(QStringLiteral("Ctrl+P")));
         // Ctrl+P prints receipts in the card readouts and start lists everywhere else.
         QVERIFY(!action->isEnabled());
-        window.features().view->setMode(static_cast<int>(ViewMode::Readouts));
+        window.features().view->setMode(ViewMode::Readouts);
         QVERIFY(action->isEnabled());
         QVERIFY(!window.features().printStartList->isEnabled());
 
