@@ -324,22 +324,38 @@ void planCourseData(Plan& plan, const XmlElement& root) {
     }
 }
 
-// The runner a start-list entry names: by entry id (our runner id, as the export writes it),
-// else by name and club.
-int findRunnerSlot(const Competition& c, int entryId, const std::string& name, int clubId) {
-    for (int s = 0; entryId > 0 && s < c.runners.count(); ++s) {
-        const RunnerRecord* r = c.runners.at(s);
-        if (r && r->id == entryId && fieldText(r->name) == name) return s;
+// The runner a start-list entry names: by entry id (our runner id, as the export writes it,
+// with the same name), else by name and club. Built once per file, so a long list stays linear.
+class RunnerMatcher {
+public:
+    explicit RunnerMatcher(const Competition& c) : m_c(c) {
+        for (int s = 0; s < c.runners.count(); ++s) {
+            const RunnerRecord* r = c.runners.at(s);
+            if (!r) continue;
+            m_byId.try_emplace(r->id, s);
+            m_byNameAndClub.try_emplace(key(fieldText(r->name), r->clubId), s);
+        }
     }
-    for (int s = 0; s < c.runners.count(); ++s) {
-        const RunnerRecord* r = c.runners.at(s);
-        if (r && fieldText(r->name) == name && r->clubId == clubId) return s;
+    int find(int entryId, const std::string& name, int clubId) const {
+        if (auto it = m_byId.find(entryId); entryId > 0 && it != m_byId.end() &&
+                                            fieldText(m_c.runners[it->second].name) == name)
+            return it->second;
+        auto it = m_byNameAndClub.find(key(name, clubId));
+        return it == m_byNameAndClub.end() ? -1 : it->second;
     }
-    return -1;
-}
+
+private:
+    static std::string key(std::string_view name, int clubId) {
+        return std::string(name) + '\n' + std::to_string(clubId);
+    }
+    const Competition& m_c;
+    std::unordered_map<int, int> m_byId;
+    std::unordered_map<std::string, int> m_byNameAndClub;
+};
 
 void planStartList(Plan& plan, const XmlElement& root) {
     const Competition& c = plan.competition();
+    const RunnerMatcher matcher(c);
     for (const XmlElement& classStart : root.children("ClassStart")) {
         for (const XmlElement& ps : classStart.children("PersonStart")) {
             auto person = ps.firstChild("Person");
@@ -347,7 +363,7 @@ void planStartList(Plan& plan, const XmlElement& root) {
             const std::string name = plan.name<sizeof(RunnerRecord::name)>(who);
             const std::string club = organisationName(ps);
             const int clubId = club.empty() ? 0 : plan.findClub(club);
-            const int slot = findRunnerSlot(c, leadingInt(childText(ps, "EntryId")), name, clubId);
+            const int slot = matcher.find(leadingInt(childText(ps, "EntryId")), name, clubId);
             if (slot < 0) {
                 plan.report().skipped.push_back({ps.line(), who, "runner not in the competition"});
                 continue;
