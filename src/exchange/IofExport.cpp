@@ -65,7 +65,10 @@ public:
                 case '<': out += "&lt;"; break;
                 case '>': out += "&gt;"; break;
                 case '"': out += "&quot;"; break;
-                default: out += c;
+                default:
+                    // Control characters are not allowed in XML 1.0 text: a stray one from a
+                    // record becomes a blank rather than an unreadable file.
+                    out += (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r') ? ' ' : c;
             }
         }
         return out;

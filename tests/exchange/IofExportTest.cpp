@@ -8,6 +8,7 @@
 #include "exchange/ExchangeTestSupport.h"
 #include "exchange/IofExport.h"
 #include "exchange/IofTestSupport.h"
+#include "exchange/XmlReader.h"
 
 namespace kestrelon {
 namespace {
@@ -62,6 +63,22 @@ TEST(IofExport, ResultListCarriesStatusesSplitsAndMissingPunches) {
     EXPECT_NE(text.find("<Status>OK</Status>"), std::string::npos);
     EXPECT_NE(text.find("<Position>1</Position>"), std::string::npos);
     EXPECT_NE(text.find("<StartTime>2026-12-13T"), std::string::npos);
+}
+
+TEST(IofExport, NamesWithControlCharactersAndMarkupStayReadable) {
+    auto competition = std::make_unique<Competition>();
+    CategoryRecord* category = competition->categories.append();
+    category->id = 1;
+    setFieldText(category->name, "M<21>&");
+    RunnerRecord* runner = competition->runners.append();
+    runner->categoryId = 1;
+    setFieldText(runner->name, "A\x01\"B\" C");
+    XmlParse parsed = parseXmlBytes(buildIofExport(*competition, IofListKind::StartList));
+    ASSERT_TRUE(parsed.document) << parsed.error.text();
+    const auto names = parsed.document->root().descendants("Family");
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_EQ(names[0].text(), "A \"B\"");
+    EXPECT_EQ(parsed.document->root().descendants("Class")[0].firstChild("Name")->text(), "M<21>&");
 }
 
 TEST(IofExport, EventDateReadsBothForms) {
