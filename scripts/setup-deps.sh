@@ -8,6 +8,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     socat
     libxml2-dev
+    libxml2-utils       # xmllint: the tests validate the IOF XML exports against the schema
     fonts-dejavu-core   # DejaVu Sans Mono: the fixed-pitch Cyrillic face of printed lists and PDF
     poppler-utils       # pdfinfo, pdftotext: the tests read produced PDF files back
     chromium            # headless: the result-list test opens the HTML in a real browser

@@ -16,6 +16,7 @@ WindowFeatures installMainWindowFeatures(MainWindow& window) {
     features.dataServer = installDataServerCommands(window, features.toolBar);
     installEventInformationCommand(window);
     installExchangeCommands(window);
+    installIofCommands(window);
     installPrintingCommands(window);
     features.printSplitTimes = installReceiptCommands(window);
     installScoreEventCommands(window);

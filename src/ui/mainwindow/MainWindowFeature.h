@@ -44,6 +44,7 @@ void installImportWdbCommand(MainWindow& window);                      // ui/dia
 DataServer* installDataServerCommands(MainWindow& window, QToolBar* toolBar);  // ui/dataserver/DataServerCommands.cpp
 void installEventInformationCommand(MainWindow& window);               // ui/editors/EventInformationCommand.cpp
 void installExchangeCommands(MainWindow& window);                      // ui/scoring/ExchangeCommands.cpp
+void installIofCommands(MainWindow& window);                           // ui/iof/IofCommands.cpp
 void installPrintingCommands(MainWindow& window);                      // ui/printing/PrintingCommands.cpp
 QAction* installReceiptCommands(MainWindow& window);                   // ui/receipt/ReceiptCommands.cpp
 void installScoreEventCommands(MainWindow& window);                    // ui/scoring/ScoreEventCommands.cpp

@@ -1,0 +1,150 @@
+// "Импорт IOF XML 3.0..." and "Экспорт IOF XML 3.0..." in the File menu: entry, class, course and
+// start lists in; the start list, the results with splits or the courses out (the kind is
+// chosen in a small dialog).
+#include <QAction>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QMenu>
+#include <QMessageBox>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include <optional>
+
+#include "core/text/Language.h"
+#include "core/text/LocalText.h"
+#include "evaluation/ResultRefresh.h"
+#include "exchange/IofExport.h"
+#include "exchange/IofImport.h"
+#include "ui/mainwindow/MainWindow.h"
+#include "ui/mainwindow/MainWindowFeature.h"
+#include "ui/mainwindow/QtText.h"
+#include "ui/views/MainView.h"
+
+namespace kestrelon::ui {
+namespace {
+
+constexpr int kTextCannotWrite = 566;
+
+QString local(const char* russian, const char* english) {
+    return fromCp1251(localText(russian, english));
+}
+
+// The report: counts, then every mapped name, unknown class and skipped entry (UTF-8 names, so
+// the original letters show).
+QString reportText(const IofImportResult& result) {
+    const IofImportReport& r = result.report;
+    QString text = local("Список", "List") + ": " + QString::fromStdString(r.listKind) + "\n";
+    auto count = [&](const char* russian, const char* english, int n) {
+        if (n > 0) text += local(russian, english) + ": " + QString::number(n) + "\n";
+    };
+    count("Создано участников", "Runners created", r.runnersCreated);
+    count("Изменено участников", "Runners updated", r.runnersUpdated);
+    count("Создано коллективов", "Clubs created", r.clubsCreated);
+    count("Создано групп", "Categories created", r.categoriesCreated);
+    count("Назначено дистанций группам", "Courses assigned to categories", r.categoriesUpdated);
+    count("Создано дистанций", "Courses created", r.coursesCreated);
+    count("Размещено КП", "Controls placed", r.controlsPlaced);
+    if (!r.mappedNames.empty()) {
+        text += "\n" + local("Изменённые имена", "Mapped names") + ":\n";
+        for (const IofRenamed& m : r.mappedNames)
+            text += QString::fromStdString(m.original) + " -> " + QString::fromStdString(m.stored) + "\n";
+    }
+    if (!r.unknownClasses.empty()) {
+        text += "\n" + local("Неизвестные классы", "Unknown classes") + ":\n";
+        for (const std::string& c : r.unknownClasses) text += QString::fromStdString(c) + "\n";
+    }
+    if (!r.skipped.empty()) {
+        text += "\n" + local("Пропущено", "Skipped") + ":\n";
+        for (const IofSkipped& s : r.skipped)
+            text += QString::number(s.line) + ": " + QString::fromStdString(s.name) + " (" +
+                    QString::fromStdString(s.reason) + ")\n";
+    }
+    return text;
+}
+
+void importIof(MainWindow& window) {
+    const auto path = window.op().chooseOpenFile(localText("Импорт IOF XML 3.0", "Import IOF XML 3.0"),
+                                                 "IOF XML (*.xml)");
+    if (!path) return;
+    const IofImportResult result = importIofFile(window.document(), *path, false);
+    if (!result.ok) {
+        QMessageBox::warning(&window, local("Импорт IOF XML 3.0", "Import IOF XML 3.0"),
+                             local("Файл не импортирован, ничего не изменено.",
+                                   "The file was not imported; nothing changed.") +
+                                 "\n" + QString::fromStdString(result.error));
+        return;
+    }
+    if (auto* view = qobject_cast<MainView*>(window.mainView())) view->refresh();
+    QMessageBox::information(&window, local("Импорт IOF XML 3.0", "Import IOF XML 3.0"),
+                             reportText(result));
+}
+
+std::optional<IofListKind> askListKind(QWidget* parent) {
+    QDialog dialog(parent);
+    dialog.setWindowTitle(local("Экспорт IOF XML 3.0", "Export IOF XML 3.0"));
+    auto* start = new QRadioButton(local("Стартовый протокол", "Start list"), &dialog);
+    auto* results = new QRadioButton(local("Результаты со сплитами", "Results with splits"), &dialog);
+    auto* courses = new QRadioButton(local("Дистанции", "Courses"), &dialog);
+    results->setChecked(true);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    auto* layout = new QVBoxLayout(&dialog);
+    for (QWidget* w : {static_cast<QWidget*>(start), static_cast<QWidget*>(results),
+                       static_cast<QWidget*>(courses), static_cast<QWidget*>(buttons)})
+        layout->addWidget(w);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return start->isChecked()     ? IofListKind::StartList
+           : results->isChecked() ? IofListKind::ResultList
+                                  : IofListKind::CourseData;
+}
+
+void exportIof(MainWindow& window) {
+    const std::optional<IofListKind> kind = askListKind(&window);
+    if (!kind) return;
+    const char* name = *kind == IofListKind::StartList    ? "StartList.xml"
+                       : *kind == IofListKind::ResultList ? "ResultList.xml"
+                                                          : "CourseData.xml";
+    const auto path = window.op().chooseSaveFile(localText("Экспорт IOF XML 3.0", "Export IOF XML 3.0"),
+                                                 name, "IOF XML (*.xml)");
+    if (!path) return;
+    if (*kind == IofListKind::ResultList)
+        refreshResults(window.competition(), window.services().bonusLegs.inUse());
+    if (!writeIofExport(window.competition(), *kind, *path))
+        window.op().message(lang(kTextCannotWrite));  // "Не могу записать в файл!"
+}
+
+QAction* addLocalAction(MainWindow& window, QMenu* menu, const char* russian, const char* english,
+                        void (*command)(MainWindow&)) {
+    QAction* action = menu->addAction(local(russian, english));
+    QObject::connect(action, &QAction::triggered, &window, [&window, command] { command(window); });
+    QObject::connect(&window, &MainWindow::languageChanged, action,
+                     [action, russian, english] { action->setText(local(russian, english)); });
+    return action;
+}
+
+}  // namespace
+
+void installIofCommands(MainWindow& window) {
+    QMenu* file = window.topMenu(MenuPosition::File);
+    QAction* in = addLocalAction(window, file, "Импорт IOF XML 3.0...", "Import IOF XML 3.0...", importIof);
+    QAction* out = addLocalAction(window, file, "Экспорт IOF XML 3.0...", "Export IOF XML 3.0...", exportIof);
+    in->setObjectName("importIofXml");
+    out->setObjectName("exportIofXml");
+    // Beside the other exchange commands, before the separator that ends them.
+    int separators = 0;
+    QAction* before = nullptr;
+    for (QAction* a : file->actions()) {
+        if (a->isSeparator() && ++separators == 2) {
+            before = a;
+            break;
+        }
+    }
+    for (QAction* a : {in, out}) {
+        file->removeAction(a);
+        file->insertAction(before, a);
+    }
+}
+
+}  // namespace kestrelon::ui
