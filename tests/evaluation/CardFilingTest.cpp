@@ -7,6 +7,7 @@
 #include "core/settings/BonusLegs.h"
 #include "core/text/FixedText.h"
 #include "evaluation/CardFiling.h"
+#include "evaluation/ReadoutSummary.h"
 
 namespace kestrelon::test {
 namespace {
@@ -240,6 +241,22 @@ TEST(CardFiling, TheFinishFromTheCardGoesToTheDataServer) {
     f.file(f.card(100, {31}));
     ASSERT_EQ(f.sink.entries.size(), 1u);
     EXPECT_EQ(f.sink.entries[0]->bib, 5);
+}
+
+TEST(CardFiling, ThePanelLineNamesTheRunnerTheVerdictAndTheMissingControls) {
+    FilingBench f;
+    CourseRecord& course = f.addCourse("A", {31, 32, 33});
+    f.addRunner(&f.addCategory(&course), 1, 100, "Ivanov");
+    f.settings().checkMode = 1;
+    const FiledCard filed = f.file(f.card(100, {31, 33}));
+    const ReadoutSummary line = summarizeFiledCard(*f.competition, filed);
+    EXPECT_EQ(line.cardNumber, 100);
+    EXPECT_EQ(line.runner, "Ivanov");
+    EXPECT_FALSE(line.good);
+    EXPECT_EQ(line.missingControls, std::vector<int>{32});
+    const ReadoutSummary unknown = summarizeFiledCard(*f.competition, f.file(f.card(555, {31})));
+    EXPECT_TRUE(unknown.runner.empty());
+    EXPECT_FALSE(unknown.good);
 }
 
 }  // namespace
