@@ -2,6 +2,9 @@
 // as at the finish desk, and the file is saved when the command ends.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <filesystem>
+
 #include "core/document/Document.h"
 #include "core/services/Operator.h"
 #include "core/text/TimeText.h"
@@ -15,7 +18,7 @@ TEST(ReadCardsFile, CardsAreFiledAndMergedIntoTheCompetition) {
     for (const bool append : {false, true}) {
         test::TempFolder folder;
         const std::string file = folder.path() + "/event.wdb";
-        {
+        const auto makeCompetition = [append](const std::string& file) {
             SilentOperator op;
             Document document;
             Competition& c = document.competition();
@@ -35,8 +38,9 @@ TEST(ReadCardsFile, CardsAreFiledAndMergedIntoTheCompetition) {
             runner->categoryId = static_cast<std::int16_t>(category->id);
             runner->startTime = textToTime("10:00:00");
             document.commit(Change::all());
-            ASSERT_TRUE(document.saveAs(file, op));
-        }
+            return document.saveAs(file, op);
+        };
+        ASSERT_TRUE(makeCompetition(file));
         // The first reading misses 45; the second has only 45 (and a later finish).
         const std::string cards = folder.write(
             "cards.txt",
@@ -64,6 +68,22 @@ TEST(ReadCardsFile, CardsAreFiledAndMergedIntoTheCompetition) {
             EXPECT_EQ(c.runners[0].status, 1);  // 31 missing in the replacing readout
         }
         EXPECT_EQ(c.finish.count(), 2);  // each filed card gave its finish entry
+
+        // The raw log beside the file gives the same readout when replayed into a fresh copy.
+        std::string log;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+            if (entry.path().filename().string().rfind("event.wdb.station-", 0) == 0) log = entry.path();
+        }
+        ASSERT_FALSE(log.empty());
+        const std::string copy = folder.path() + "/copy.wdb";
+        ASSERT_TRUE(makeCompetition(copy));
+        const auto replayed = test::runProcess(std::string(KESTRELON_CLI) + " replay " + log + " " +
+                                               copy + " 2>/dev/null");
+        ASSERT_EQ(replayed.status, 0);
+        Document again;
+        ASSERT_TRUE(again.open(copy, op));
+        ASSERT_EQ(again.competition().readouts.count(), 1);
+        EXPECT_EQ(std::memcmp(&again.competition().readouts[0], &stored, sizeof stored), 0);
     }
 }
 

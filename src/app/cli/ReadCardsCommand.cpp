@@ -24,6 +24,7 @@
 #include "platform/PortList.h"
 #include "platform/SerialPortLink.h"
 #include "timing/CardSession.h"
+#include "timing/StationLog.h"
 
 namespace kestrelon::cli {
 namespace {
@@ -118,7 +119,10 @@ const char* statusText(const PortOpenResult& result) {
 }
 
 int readCards(const ReadCardsArgs& args, SerialPortLink& port) {
-    StationLink link(port);
+    // With a competition file every byte from the station goes to the raw log beside it.
+    std::unique_ptr<LoggedByteLink> logged;
+    if (!args.file.empty()) logged = std::make_unique<LoggedByteLink>(port, stationLogPath(args.file));
+    StationLink link(logged ? static_cast<ByteLink&>(*logged) : static_cast<ByteLink&>(port));
     const int configured = stationBaudRate(args.usb);
     const int baud = enterMasterMode(link);
     if (baud == 0) {
