@@ -1,19 +1,30 @@
 // read-cards: puts a master station into master mode (at the other station speed when the
 // configured one gets no answer) and prints every card read as one JSON line. What an event
-// team runs to check a station before the race.
+// team runs to check a station before the race. With --file FILE every card is also filed into
+// the competition as at the finish desk (each committed through the journal before the next is
+// read), and FILE is saved when the command ends: a headless readout desk.
 #include <signal.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "app/cli/CliCommand.h"
+#include "app/cli/StderrOperator.h"
+#include "core/document/Document.h"
+#include "core/services/SoundPlayer.h"
+#include "core/settings/BonusLegs.h"
+#include "core/settings/UserSettings.h"
+#include "evaluation/CardFiling.h"
+#include "evaluation/FinishEntrySink.h"
 #include "core/text/TimeText.h"
 #include "platform/PortList.h"
 #include "platform/SerialPortLink.h"
 #include "timing/CardSession.h"
+#include "timing/StationLog.h"
 
 namespace kestrelon::cli {
 namespace {
@@ -25,7 +36,27 @@ struct ReadCardsArgs {
     bool usb = false;
     long count = 0;  // 0: until interrupted
     ReadingOptions reading;
+    std::string file;  // the competition the cards are filed into; empty: print only
 };
+
+// Files each card into an open competition, with nobody at the keyboard and no sound.
+struct CliReadoutDesk {
+    StderrOperator op;
+    Document document;
+    SilentSoundPlayer sound;
+    MemorySettings userSettings;
+    IdleFinishEntrySink dataServer;
+    BonusLegs legs;
+    CardFilingSwitches switches;
+    CardFilingState state;
+
+    FiledCard file(const ReadoutRecord& readout) {
+        return fileReadCard(document, readout, {op, sound, userSettings, dataServer, legs}, switches,
+                            state);
+    }
+};
+
+CliReadoutDesk* g_desk = nullptr;
 
 SerialPortLink* g_port = nullptr;
 
@@ -39,6 +70,8 @@ bool parseArgs(const std::vector<std::string>& args, ReadCardsArgs& out) {
         const bool hasValue = i + 1 < args.size();
         if (a == "--port" && hasValue) {
             out.port = args[++i];
+        } else if (a == "--file" && hasValue) {
+            out.file = args[++i];
         } else if (a == "--usb") {
             out.usb = true;
         } else if (a == "--multi-day") {
@@ -86,7 +119,10 @@ const char* statusText(const PortOpenResult& result) {
 }
 
 int readCards(const ReadCardsArgs& args, SerialPortLink& port) {
-    StationLink link(port);
+    // With a competition file every byte from the station goes to the raw log beside it.
+    std::unique_ptr<LoggedByteLink> logged;
+    if (!args.file.empty()) logged = std::make_unique<LoggedByteLink>(port, stationLogPath(args.file));
+    StationLink link(logged ? static_cast<ByteLink&>(*logged) : static_cast<ByteLink&>(port));
     const int configured = stationBaudRate(args.usb);
     const int baud = enterMasterMode(link);
     if (baud == 0) {
@@ -112,6 +148,7 @@ int readCards(const ReadCardsArgs& args, SerialPortLink& port) {
         }
         if (event.kind == CardEvent::Kind::Readout) {
             printReadout(event);
+            if (g_desk) g_desk->file(event.readout);
             ++read;
         } else if (event.kind == CardEvent::Kind::Unread) {
             std::fprintf(stderr,
@@ -130,7 +167,7 @@ int runReadCards(const std::vector<std::string>& argv) {
     if (!parseArgs(argv, args)) {
         std::fprintf(stderr,
                      "Usage: kestrelon-cli read-cards --port PATH [--usb] [--count N] "
-                     "[--zero-time HH:MM:SS] [--multi-day]\n");
+                     "[--zero-time HH:MM:SS] [--multi-day] [--file FILE]\n");
         return kUsage;
     }
     PortOpenResult opened = SerialPortLink::open(args.port, stationBaudRate(args.usb));
@@ -139,6 +176,12 @@ int runReadCards(const std::vector<std::string>& argv) {
                      statusText(opened));
         return kPortUnavailable;
     }
+    std::unique_ptr<CliReadoutDesk> desk;
+    if (!args.file.empty()) {
+        desk = std::make_unique<CliReadoutDesk>();
+        if (!desk->document.open(args.file, desk->op)) return 1;
+        g_desk = desk.get();
+    }
     g_port = opened.link.get();
     struct sigaction action {};
     action.sa_handler = interruptReading;
@@ -146,12 +189,14 @@ int runReadCards(const std::vector<std::string>& argv) {
     sigaction(SIGTERM, &action, nullptr);
     const int status = readCards(args, *opened.link);
     g_port = nullptr;
+    g_desk = nullptr;
+    if (desk && desk->document.modified() && !desk->document.save(desk->op)) return 1;
     return status;
 }
 
 const CliRegistration registration{
     {"read-cards",
-     "read-cards --port PATH [--usb] [--count N] [--zero-time HH:MM:SS] [--multi-day]",
+     "read-cards --port PATH [--usb] [--count N] [--zero-time HH:MM:SS] [--multi-day] [--file FILE]",
      "read SI-cards from a master station, one JSON line per card", runReadCards}};
 
 }  // namespace

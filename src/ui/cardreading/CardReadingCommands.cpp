@@ -1,9 +1,12 @@
 // The card-reading commands in the Service menu: "Run reading SiCards" (F8), the port, station
-// memory and ID-card modes, and the SRR receiver. A stored card is filed at once.
+// memory and ID-card modes, card assignment at reading, and the SRR receiver. A card read at
+// the finish goes to the readout desk, which files it and shows it in the readout panel; a card
+// of the station memory is filed at once.
 #include <QMenu>
 
 #include "evaluation/ReadoutArrival.h"
 #include "ui/cardreading/CardReadingController.h"
+#include "ui/cardreading/ReadoutDesk.h"
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/mainwindow/MainWindowFeature.h"
 #include "ui/mainwindow/WindowServices.h"
@@ -21,6 +24,9 @@ CardReadingController* installCardReading(MainWindow& window) {
     service->addAction(controller->idCardAction());
     service->addAction(controller->srrDialogAction());
     service->addAction(controller->srrReceiveAction());
+    auto* desk = new ReadoutDesk(window);
+    service->addAction(desk->assignAtReadingAction());
+    controller->setCardFiler([desk](const ReadoutRecord& readout) { desk->file(readout); });
     QObject::connect(controller, &CardReadingController::readoutStored, &window, [&services](int slot) {
         evaluateStoredReadout(services.document, slot,
                               {services.op, services.sound, services.settings, services.finishEntries,

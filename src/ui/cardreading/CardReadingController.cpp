@@ -178,6 +178,10 @@ void CardReadingController::onReadingFinished() {
 }
 
 void CardReadingController::onReadoutRead(const ReadoutRecord& readout) {
+    if (m_fileCard) {
+        m_fileCard(readout);
+        return;
+    }
     const int slot = storeReadout(m_document, readout, m_operator);
     if (slot >= 0) Q_EMIT readoutStored(slot);
 }

@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <functional>
 #include <memory>
 
 #include "core/tables/Records.h"
@@ -51,6 +52,9 @@ public:
     void refreshReadingOptions();
     // Menu texts from the language table again, after a language change.
     void retranslate();
+    // Who files a card read at the finish; without one the card is only stored (and
+    // readoutStored says where).
+    void setCardFiler(std::function<void(const ReadoutRecord&)> filer) { m_fileCard = std::move(filer); }
 
     // The SRR dialog's test: opens the SRR port and lists the SRR stations the receiver hears.
     // false when the port could not be opened.
@@ -105,6 +109,7 @@ private:
     QThread* m_srrThread = nullptr;
     SrrReceiverWorker* m_srrWorker = nullptr;
     bool m_srrOn = false;
+    std::function<void(const ReadoutRecord&)> m_fileCard;
 };
 
 }  // namespace kestrelon::ui

@@ -23,6 +23,8 @@
 #include "core/text/TimeText.h"
 #include "support/SimProcess.h"
 #include "ui/cardreading/CardReadingController.h"
+#include "ui/cardreading/ReadoutDesk.h"
+#include <QListWidget>
 #include "ui/mainwindow/MainWindow.h"
 
 using namespace kestrelon;
@@ -252,6 +254,57 @@ private Q_SLOTS:
         QCOMPARE(int(c.runners[1].status), 1);  // controls out of order
         QCOMPARE(c.runners[0].result, textToTime("0:41:07"));
         controller->toggleReading();
+        // Both cards show in the readout panel, newest first, the bad one in red.
+        auto* panel = window.findChild<QListWidget*>(QStringLiteral("readoutPanelList"));
+        QVERIFY(panel);
+        QCOMPARE(panel->count(), 2);
+        QVERIFY(panel->item(0)->text().startsWith(QStringLiteral("7050893")));
+        QVERIFY(panel->item(1)->text().contains(QStringLiteral("0:41:07")));
+        QCOMPARE(panel->item(0)->foreground().color(), QColor(200, 0, 0));
+        QCOMPARE(panel->item(1)->foreground().color(), QColor(0, 128, 0));
+    }
+
+    void cardsArrivingWhileAQuestionIsOpenAreQueuedInOrder() {
+        MemorySettings settings;
+        // An operator whose input box delivers two more cards before it is answered.
+        struct NestedOperator : RecordingOperator {
+            ui::ReadoutDesk* desk = nullptr;
+            ui::MainWindow* window = nullptr;
+            int questions = 0;
+            std::vector<int> storedWhileAsking;
+            std::optional<std::string> inputText(std::string_view, std::string_view,
+                                                 std::string_view) override {
+                ++questions;
+                if (questions == 1) {
+                    for (int card : {2002, 2003}) {
+                        ReadoutRecord r{};
+                        r.cardNumber = card;
+                        desk->file(r);
+                        storedWhileAsking.push_back(window->competition().readouts.count());
+                    }
+                }
+                return std::string("0");
+            }
+        } op;
+        ui::MainWindow window(settings, &op);
+        window.competition().settings.askBibWithoutRunner = 1;
+        auto* desk = window.findChild<ui::ReadoutDesk*>();
+        QVERIFY(desk);
+        op.desk = desk;
+        op.window = &window;
+        ReadoutRecord first{};
+        first.cardNumber = 2001;
+        desk->file(first);  // no runner: asks, and the question brings 2002 and 2003
+        const ReadoutTable& readouts = window.competition().readouts;
+        QCOMPARE(readouts.count(), 3);
+        QCOMPARE(readouts[0].cardNumber, 2001);
+        QCOMPARE(readouts[1].cardNumber, 2002);
+        QCOMPARE(readouts[2].cardNumber, 2003);
+        QCOMPARE(desk->queued(), 0);
+        QCOMPARE(op.questions, 3);  // each card without runner asked in turn
+        QCOMPARE(op.storedWhileAsking, (std::vector<int>{1, 1}));  // the later cards waited
+        auto* panel = window.findChild<QListWidget*>(QStringLiteral("readoutPanelList"));
+        QCOMPARE(panel->count(), 3);
     }
 
     void closingWhileReadingDoesNotHang() {

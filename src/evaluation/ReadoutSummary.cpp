@@ -1,0 +1,63 @@
+#include "evaluation/ReadoutSummary.h"
+
+#include <algorithm>
+
+#include "core/tables/Competition.h"
+#include "core/text/FixedText.h"
+#include "core/text/LocalText.h"
+#include "evaluation/CourseLookup.h"
+#include "evaluation/ListRows.h"
+
+namespace kestrelon {
+
+std::vector<int> missingControls(const CourseRecord& course, const ReadoutRecord& readout) {
+    const int punched = std::clamp(readout.punchCount, 0, kReadoutMaxPunches);
+    std::vector<int> missing;
+    for (int i = 0; i < course.controlCount && i < static_cast<int>(std::size(course.controls)); ++i) {
+        const int code = course.controls[i];
+        const bool found = std::any_of(readout.punches, readout.punches + punched,
+                                       [code](const Punch& p) { return p.code == code; });
+        if (!found) missing.push_back(code);
+    }
+    return missing;
+}
+
+ReadoutSummary summarizeFiledCard(const Competition& competition, const FiledCard& filed) {
+    ReadoutSummary line;
+    line.cardNumber = filed.scratch.cardNumber;
+    switch (filed.outcome) {
+        case FilingOutcome::CardAssigned:
+            line.verdict = localText("ЧИП присвоен", "card assigned");
+            line.good = true;
+            return line;
+        case FilingOutcome::NobodyToAssign:
+            line.verdict = localText("некому присваивать!", "nobody to assign!");
+            return line;
+        case FilingOutcome::TableFull:
+            line.verdict = localText("таблица считываний заполнена", "readout table full");
+            return line;
+        case FilingOutcome::NoRunner:
+            line.verdict = localText("владелец ЧИПа не найден", "no runner with this card");
+            return line;
+        case FilingOutcome::Filed:
+            break;
+    }
+    if (!filed.runner) return line;
+    const RunnerRecord& runner = *filed.runner;
+    line.runner = std::string(fieldText(runner.name));
+    if (const CategoryRecord* category = competition.findCategory(runner.categoryId))
+        line.category = std::string(fieldText(category->name));
+    line.good = runner.status == 0 && runner.penalty == 0;
+    line.verdict = runner.status == 0
+                       ? (runner.penalty == 0 ? localText("верно", "OK")
+                                              : localText("штраф", "penalty"))
+                       : localText("ошибка", "not OK");
+    line.result = resultText(runner, competition.settings.timePrecision);
+    line.place = runner.place;
+    if (const CourseRecord* course = categoryCourse(competition, runner, nullptr);
+        course && filed.readoutSlot >= 0 && competition.readouts.at(filed.readoutSlot))
+        line.missingControls = missingControls(*course, competition.readouts[filed.readoutSlot]);
+    return line;
+}
+
+}  // namespace kestrelon

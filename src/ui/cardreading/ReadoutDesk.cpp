@@ -1,0 +1,96 @@
+#include "ui/cardreading/ReadoutDesk.h"
+
+#include <QAction>
+#include <QDockWidget>
+#include <QListWidget>
+
+#include "core/text/Cp1251.h"
+#include "core/text/LocalText.h"
+#include "evaluation/ReadoutSummary.h"
+#include "ui/dataserver/DataServerCommands.h"
+#include "ui/mainwindow/MainWindow.h"
+#include "ui/mainwindow/WindowServices.h"
+#include "ui/receipt/ReceiptPrinting.h"
+
+namespace kestrelon::ui {
+
+namespace {
+
+QString fromWindows1251(const std::string& text) { return QString::fromStdString(cp1251ToUtf8(text)); }
+
+QString panelText(const ReadoutSummary& line) {
+    QStringList parts;
+    parts << QString::number(line.cardNumber);
+    if (!line.runner.empty()) parts << fromWindows1251(line.runner);
+    if (!line.category.empty()) parts << fromWindows1251(line.category);
+    parts << fromWindows1251(line.verdict);
+    if (!line.result.empty()) parts << fromWindows1251(line.result);
+    if (line.place > 0) parts << QString::number(line.place);
+    if (!line.missingControls.empty()) {
+        QStringList codes;
+        for (int code : line.missingControls) codes << QString::number(code);
+        parts << fromWindows1251(localText("нет: ", "missing: ")) + codes.join(QLatin1Char(','));
+    }
+    return parts.join(QStringLiteral("  "));
+}
+
+}  // namespace
+
+ReadoutDesk::ReadoutDesk(MainWindow& window)
+    : QObject(&window),
+      m_window(window),
+      m_dock(new QDockWidget(&window)),
+      m_panel(new QListWidget(m_dock)),
+      m_assignAtReading(new QAction(&window)) {
+    m_dock->setObjectName(QStringLiteral("readoutPanel"));
+    m_dock->setWindowTitle(fromWindows1251(localText("Считанные ЧИПы", "Cards read")));
+    m_panel->setObjectName(QStringLiteral("readoutPanelList"));
+    m_dock->setWidget(m_panel);
+    window.addDockWidget(Qt::RightDockWidgetArea, m_dock);
+    m_assignAtReading->setCheckable(true);
+    m_assignAtReading->setText(
+        fromWindows1251(localText("Присвоение ЧИПов при считывании...", "Assign cards at reading...")));
+    connect(m_assignAtReading, &QAction::toggled, this, [this](bool on) { m_switches.assignAtReading = on; });
+}
+
+void ReadoutDesk::file(const ReadoutRecord& readout) {
+    m_queue.push_back(readout);
+    // A question of an earlier card runs a nested event loop that may deliver the next card
+    // here: it waits in the queue and the outer loop files it.
+    if (m_filing) return;
+    m_filing = true;
+    while (!m_queue.empty()) {
+        const ReadoutRecord next = m_queue.front();
+        m_queue.pop_front();
+        fileOne(next);
+    }
+    m_filing = false;
+}
+
+void ReadoutDesk::fileOne(const ReadoutRecord& readout) {
+    WindowServices& services = m_window.services();
+    const ReadoutFiling filing{services.op, services.sound, services.settings, dataServerOf(m_window),
+                               services.bonusLegs.inUse()};
+    const FiledCard filed = fileReadCard(services.document, readout, filing, m_switches, m_state);
+    show(filed);
+    printReceipts(filed);
+    Q_EMIT cardFiled(filed);
+}
+
+void ReadoutDesk::show(const FiledCard& filed) {
+    const ReadoutSummary line = summarizeFiledCard(m_window.competition(), filed);
+    auto* item = new QListWidgetItem(panelText(line));
+    item->setForeground(line.good ? QColor(0, 128, 0) : QColor(200, 0, 0));
+    m_panel->insertItem(0, item);
+    while (m_panel->count() > kPanelLines) delete m_panel->takeItem(m_panel->count() - 1);
+}
+
+void ReadoutDesk::printReceipts(const FiledCard& filed) {
+    if (filed.noRunnerReceipt) printReadoutReceipt(m_window, nullptr, filed.scratch);
+    if (filed.runnerReceipts == 0 || !filed.runner) return;
+    const ReadoutRecord* stored = m_window.competition().readouts.at(filed.readoutSlot);
+    printReadoutReceipt(m_window, filed.runner, stored ? *stored : filed.scratch);
+    if (filed.runnerReceipts == 2) printReadoutReceipt(m_window, filed.runner, filed.scratch);
+}
+
+}  // namespace kestrelon::ui
