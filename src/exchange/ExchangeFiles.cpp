@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "core/text/LanguageRows.h"
 #include "core/services/Operator.h"
 #include "core/text/Cp1251.h"
 #include "core/text/Language.h"
@@ -12,7 +13,6 @@
 namespace kestrelon {
 
 namespace {
-constexpr int kTextCannotRead = 567;
 }
 
 std::optional<std::string> readWholeFile(const std::string& path) {
@@ -28,7 +28,7 @@ std::optional<std::string> readWholeFile(const std::string& path) {
 }
 
 void tellCannotRead(Operator& op) {
-    op.message(lang(kTextCannotRead), {}, MessageIcon::Error);
+    op.message(lang(row::kCannotRead), {}, MessageIcon::Error);
 }
 
 void tellMalformedXml(Operator& op, const std::string& path, const std::string& errorUtf8) {

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdio>
 
+#include "core/text/LanguageRows.h"
 #include "core/document/Document.h"
 #include "core/file/AtomicFile.h"
 #include "core/services/Operator.h"
@@ -16,7 +17,6 @@
 namespace kestrelon {
 namespace {
 
-constexpr int kTextCannotWrite = 566;
 constexpr int kUnknownRunnerBibOffset = 1000;
 constexpr int kTimeCount = 7;  // total time and six splits
 
@@ -240,7 +240,7 @@ SkiExportStatus exportSkiXmlFile(const Competition& competition, const std::stri
     AtomicFileWriter writer(path);
     if (!writer.isOpen() || !writer.write(exported.text.data(), exported.text.size()) ||
         !writer.commit()) {
-        op.message(lang(kTextCannotWrite), {}, MessageIcon::Error);
+        op.message(lang(row::kCannotWrite), {}, MessageIcon::Error);
         return SkiExportStatus::NotWritten;
     }
     if (exported.complete) return SkiExportStatus::Complete;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "core/text/LanguageRows.h"
 #include "core/file/AtomicFile.h"
 #include "core/services/Operator.h"
 #include "core/text/FixedText.h"
@@ -10,9 +11,6 @@
 namespace kestrelon {
 namespace {
 
-constexpr int kTextChiefJudge = 156;
-constexpr int kTextChiefSecretary = 157;
-constexpr int kTextCannotWrite = 566;
 constexpr std::size_t kTitleLines = 10;
 
 std::string format(const char* pattern, std::string_view a, std::string_view b) {
@@ -93,11 +91,11 @@ void HtmlReport::writeSignatures(const EventSettings& settings) {
     const std::string judge = escapeHtml(fieldText(settings.chiefJudge));
     const std::string secretary = escapeHtml(fieldText(settings.chiefSecretary));
     if (m_form == HtmlForm::Text) {
-        m_text += format("\r\n<pre>%-18.18s%30s%s", lang(kTextChiefJudge), judge);
-        m_text += format("\r\n%-18.18s%30s%s</pre>", lang(kTextChiefSecretary), secretary);
+        m_text += format("\r\n<pre>%-18.18s%30s%s", lang(row::kChiefJudge), judge);
+        m_text += format("\r\n%-18.18s%30s%s</pre>", lang(row::kChiefSecretary), secretary);
         return;
     }
-    for (const auto& [label, name] : {std::pair{lang(kTextChiefJudge), judge}, {lang(kTextChiefSecretary), secretary}}) {
+    for (const auto& [label, name] : {std::pair{lang(row::kChiefJudge), judge}, {lang(row::kChiefSecretary), secretary}}) {
         char cell[32];
         std::snprintf(cell, sizeof cell, "%-18.18s", label.c_str());
         m_text += "<tr><td colspan=5>" + std::string(cell) + "</td><td colspan=5>" + name + "</td></tr>\r\n";
@@ -115,7 +113,7 @@ bool saveHtmlReport(const HtmlReport& report, const std::string& path, Operator&
     AtomicFileWriter file(path);
     const bool written = file.isOpen() && file.write(report.text().data(), report.text().size()) && file.commit();
     if (!written) {
-        op.message(lang(kTextCannotWrite));
+        op.message(lang(row::kCannotWrite));
         return false;
     }
     opener.open(path);

@@ -2,14 +2,13 @@
 
 #include <cstdio>
 
+#include "core/text/LanguageRows.h"
 #include "core/text/FixedText.h"
 #include "core/text/Language.h"
 
 namespace kestrelon {
 namespace {
 
-constexpr int kTextChiefJudge = 156;
-constexpr int kTextChiefSecretary = 157;
 constexpr double kHeadingXMm = 1, kHeadingYMm = 10;
 constexpr double kRuleYMm = 18;
 constexpr double kPageNumberXMm = 170, kPageNumberYMm = 1;
@@ -64,8 +63,8 @@ void addGroupPages(PageDocument& document, const PageGroup& group, const EventSe
     if (rows == 0) document.pages.push_back(framedPage(group, settings, 1, count));
     Page& last = document.pages.back();
     std::vector<std::string> closing = group.footer;
-    closing.push_back(signatureLine(lang(kTextChiefJudge), fieldText(settings.chiefJudge)));
-    closing.push_back(signatureLine(lang(kTextChiefSecretary), fieldText(settings.chiefSecretary)));
+    closing.push_back(signatureLine(lang(row::kChiefJudge), fieldText(settings.chiefJudge)));
+    closing.push_back(signatureLine(lang(row::kChiefSecretary), fieldText(settings.chiefSecretary)));
     for (std::string& line : closing) {
         last.textAtMm(kRowXMm, y, std::move(line));
         y += kFooterStepMm;

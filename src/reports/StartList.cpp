@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <unordered_map>
 
+#include "core/text/LanguageRows.h"
 #include "core/text/Cp1251.h"
 #include "core/text/FixedText.h"
 #include "core/text/Language.h"
@@ -20,7 +21,6 @@ constexpr int kTextNumber = 94, kTextName = 116, kTextClub = 120, kTextQualifica
               kTextBib = 122;
 constexpr int kTextYear = 264, kTextStart = 123, kTextCard = 124, kTextCategory = 117,
               kTextRemarks = 294;
-constexpr int kTextStartList = 569;
 constexpr double kHeadingXMm = 1, kHeadingYMm = 10, kRuleYMm = 18;
 constexpr double kPageNumberXMm = 170, kPageNumberYMm = 1, kColumnHeaderYMm = 20, kRowXMm = 1;
 
@@ -325,7 +325,7 @@ HtmlReport startListHtml(const Competition& c, const StartListOptions& o) {
     const std::vector<StartSection> sections = startListSections(c, o);
     HtmlReport html(HtmlForm::Text);
     writeHead(html, o.extendedHtml);
-    html.writeEventHeading(c.settings, lang(kTextStartList));
+    html.writeEventHeading(c.settings, lang(row::kStartList569));
     if (o.groupIndex) {
         std::vector<std::string> names;
         for (const StartSection& section : sections) names.push_back(section.name);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "core/text/LanguageRows.h"
 #include "app/cli/OffscreenGui.h"
 #include "core/services/Operator.h"
 #include "core/text/FixedText.h"
@@ -14,7 +15,6 @@
 namespace kestrelon::cli {
 namespace {
 
-constexpr int kTextResultList = 568;
 
 std::string columnHeader() {
     char text[200];
@@ -86,7 +86,7 @@ bool writeHtmlList(const Competition& c, const std::vector<ResultSection>& secti
                    Operator& op) {
     HtmlReport html(output.htmlTable ? HtmlForm::Table : HtmlForm::Text);
     html.writeHead("Result list", true);
-    html.writeEventHeading(c.settings, lang(kTextResultList));
+    html.writeEventHeading(c.settings, lang(row::kResultList));
     std::vector<std::string> names;
     for (const ResultSection& section : sections) names.push_back(section.name);
     if (!output.htmlTable) html.writeGroupIndex(names);

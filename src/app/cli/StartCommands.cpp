@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/text/LanguageRows.h"
 #include "app/cli/CliArgs.h"
 #include "app/cli/CliCommand.h"
 #include "app/cli/StderrOperator.h"
@@ -21,7 +22,6 @@
 namespace kestrelon::cli {
 namespace {
 
-constexpr int kTextClubsNotSeparated = 574;
 
 std::optional<int> number(const std::string& text, int low, int high) {
     try {
@@ -127,7 +127,7 @@ int runDraw(const std::vector<std::string>& args) {
     const DrawRun run = drawRunners(
         document, {.separateClubs = has(given, "--clubs"), .keepHeats = has(given, "--heats")});
     // The new order stays even when two runners of one club could not be parted.
-    if (!run.clubsSeparated) op.message(lang(kTextClubsNotSeparated), {}, MessageIcon::Warning);
+    if (!run.clubsSeparated) op.message(lang(row::kClubsNotSeparated), {}, MessageIcon::Warning);
     if (!document.save(op)) return 1;
     std::printf("{\"runners\":%d,\"clubsSeparated\":%s}\n", run.runners,
                 run.clubsSeparated ? "true" : "false");

@@ -2,6 +2,7 @@
 // time precision, and the per-user choice to open the last file at start-up.
 #include <cstring>
 
+#include "core/text/LanguageRows.h"
 #include "core/editing/FormFields.h"
 #include "core/editing/TableForms.h"
 #include "core/settings/SetupSettings.h"
@@ -12,19 +13,6 @@ namespace kestrelon::forms {
 
 namespace {
 
-constexpr int kTextCaption = 20;      // "Информация о соревнованиях..."
-constexpr int kTextInspector = 55;    // "Инспектор"
-constexpr int kTextDate = 154;        // "Дата проведения"
-constexpr int kTextVenue = 155;       // "Место проведения"
-constexpr int kTextChiefJudge = 156;  // "Главный судья"
-constexpr int kTextSecretary = 157;   // "Главный секретарь"
-constexpr int kTextDeputy = 158;      // "Зам. гл.судьи по СТО"
-constexpr int kTextAutoLoad = 159;    // "Авточтение при запуске"
-constexpr int kTextEventKind = 160;  // "Вид соревнований", kinds 0..3 follow at 161..164
-constexpr int kTextRelay = 165;      // "Эстафетные"
-constexpr int kTextPadBib = 166;  // "Дополнять до 4-хзначн"
-constexpr int kTextPrecision = 167;  // "Точность времени", 1 s and 0.1 s follow at 168, 169
-constexpr int kTextLegs = 300;  // "Этапа"
 
 constexpr int kTitleLines = 10;
 constexpr int kTitleLineBytes = 79;
@@ -62,7 +50,7 @@ void splitTitle(EventSettings& s, std::string_view text) {
 
 std::vector<FieldOption> eventKinds() {
     std::vector<FieldOption> kinds;
-    for (int kind = 0; kind < 4; ++kind) kinds.push_back({text(kTextEventKind + 1 + kind), kind});
+    for (int kind = 0; kind < 4; ++kind) kinds.push_back({text(row::kEventKind + 1 + kind), kind});
     kinds.push_back(
         {localText("Маркированная трасса без проколов", "Marked road without pins"), 4});
     kinds.push_back({"ARDF", 5});
@@ -73,7 +61,7 @@ std::vector<FieldOption> eventKinds() {
 
 RecordForm eventForm(const Competition& c, const UserSettings* settings) {
     const EventSettings& s = c.settings;
-    std::string caption(splitMenuText(text(kTextCaption)).label);
+    std::string caption(splitMenuText(text(row::kEventInformation)).label);
     while (!caption.empty() && caption.back() == '.') caption.pop_back();
     RecordForm form{EditTarget::Event, 0, caption, {}};
     auto& f = form.fields;
@@ -82,28 +70,28 @@ RecordForm eventForm(const Competition& c, const UserSettings* settings) {
                           kTitleLines * (kTitleLineBytes + 2), joinedTitle(s)));
     f.back().hint = localText("Новая строка - Ctrl+Enter", "New line - Ctrl+Enter");
     f.push_back(
-        textField("date", FieldKind::Text, text(kTextDate), sizeof s.date - 1, fieldText(s.date)));
-    f.push_back(textField("venue", FieldKind::Text, text(kTextVenue), sizeof s.venue - 1,
+        textField("date", FieldKind::Text, text(row::kDate), sizeof s.date - 1, fieldText(s.date)));
+    f.push_back(textField("venue", FieldKind::Text, text(row::kVenue), sizeof s.venue - 1,
                           fieldText(s.venue)));
-    f.push_back(textField("chiefJudge", FieldKind::Text, text(kTextChiefJudge),
+    f.push_back(textField("chiefJudge", FieldKind::Text, text(row::kChiefJudge),
                           sizeof s.chiefJudge - 1, fieldText(s.chiefJudge)));
-    f.push_back(textField("chiefSecretary", FieldKind::Text, text(kTextSecretary),
+    f.push_back(textField("chiefSecretary", FieldKind::Text, text(row::kChiefSecretary),
                           sizeof s.chiefSecretary - 1, fieldText(s.chiefSecretary)));
-    f.push_back(textField("deputyJudgeCourses", FieldKind::Text, text(kTextDeputy),
+    f.push_back(textField("deputyJudgeCourses", FieldKind::Text, text(row::kDeputy),
                           sizeof s.deputyJudgeCourses - 1, fieldText(s.deputyJudgeCourses)));
-    f.push_back(textField("inspector", FieldKind::Text, text(kTextInspector),
+    f.push_back(textField("inspector", FieldKind::Text, text(row::kInspector),
                           sizeof s.inspector - 1, fieldText(s.inspector)));
-    f.push_back(choiceField("eventKind", text(kTextEventKind), eventKinds(), s.eventKind));
-    f.push_back(checkField("relay", text(kTextRelay), s.relay != 0));
-    f.push_back(numberField("relayLegs", text(kTextLegs), 0, 10, s.relayLegs));
-    f.push_back(checkField("padBibToFour", text(kTextPadBib), s.padBibToFour != 0));
-    f.push_back(choiceField("timePrecision", text(kTextPrecision),
-                            {{text(kTextPrecision + 1), 0},
-                             {text(kTextPrecision + 2), 1},
+    f.push_back(choiceField("eventKind", text(row::kEventKind), eventKinds(), s.eventKind));
+    f.push_back(checkField("relay", text(row::kRelay), s.relay != 0));
+    f.push_back(numberField("relayLegs", text(row::kLegs), 0, 10, s.relayLegs));
+    f.push_back(checkField("padBibToFour", text(row::kPadBib), s.padBibToFour != 0));
+    f.push_back(choiceField("timePrecision", text(row::kPrecision),
+                            {{text(row::kPrecision + 1), 0},
+                             {text(row::kPrecision + 2), 1},
                              {localText("0.01 сек", "0.01 sec"), 2}},
                             s.timePrecision));
     if (settings)
-        f.push_back(checkField("autoLoad", text(kTextAutoLoad), autoLoadSetting(*settings)));
+        f.push_back(checkField("autoLoad", text(row::kAutoLoad), autoLoadSetting(*settings)));
     return form;
 }
 

@@ -1,4 +1,5 @@
 // The readout editor (a read card's times and punches) and the control-point editor.
+#include "core/text/LanguageRows.h"
 #include "core/editing/ControlText.h"
 #include "core/editing/FormFields.h"
 #include "core/editing/TableForms.h"
@@ -9,41 +10,18 @@ namespace kestrelon::forms {
 
 namespace {
 
-constexpr int kTextReadout = 137;  // "Редактирование информации из чипа"
-constexpr int kTextStartTime = 77;    // "Время старта"
-constexpr int kTextFinishTime = 140;  // "Время финиша"
-constexpr int kTextPunchCount = 141;  // "Отметок КП"
 constexpr int kTextPunchHint =
     143;  // "Переход на новую\nстроку при вводе - Ctrl-Enter\nОбразец ввода: 31;12:25:31"
 constexpr int kTextMayBeMissing =
     142;  // "Стартовый номер, время старта и финиша могут не записываться станциями"
 
-constexpr int kTextCode = 540;         // "Обозначение КП"
-constexpr int kTextName = 541;         // "Наименование"
-constexpr int kTextPoints = 542;       // "Очки"
-constexpr int kTextFixed = 543;        // "Фикс"
-constexpr int kTextIdealTime = 544;    // "Врем идеального, сек"
-constexpr int kTextIdealPoints = 545;  // "Очки идеального"
-constexpr int kTextMinPoints = 546;    // "Не менее, чем"
-constexpr int kTextAtOnce = 547;       // "Добавлять сразу"
-constexpr int kTextBasket = 548;       // "В корзину"
-constexpr int kTextStartsWatch = 549;  // "Очистка корзины, запуск секундомера"
-constexpr int kTextStopsWatch = 550;  // "Остановить секундомер, перенести очки ..."
-constexpr int kTextSeconds = 551;      // "сек"
-constexpr int kTextPointsTable = 552;  // "Очки из с:\tablN.txt (0 - не исбольз)"
-constexpr int kTextX = 553;            // "Х, метров"
-constexpr int kTextY = 554;            // "Y, метров"
-constexpr int kTextGroup = 555;        // "Группа"
-constexpr int kTextMode = 556;         // "Режим"
-constexpr int kTextControl = 557;      // "КП"
-constexpr int kTextChangeGroup = 558;  // "Смена группы"
 
 constexpr int kTimeChars = 12;
 constexpr int kControlNameChars = 30;  // typed; the record keeps 27
 
 // The table keeps this label with "\t" read as a tab; it names the file c:\tablN.txt.
 std::string pointsTableLabel() {
-    std::string label = text(kTextPointsTable);
+    std::string label = text(row::kPointsTable);
     if (const auto tab = label.find('\t'); tab != std::string::npos) label.replace(tab, 1, "\\t");
     return label;
 }
@@ -67,20 +45,20 @@ RecordForm readoutForm(const Competition& c, int slot) {
     auto time = [&](std::uint32_t t) {
         return existing ? timeToText(t, TimePrecision::Seconds) : std::string("0:00:00");
     };
-    RecordForm form{EditTarget::Readout, slot, text(kTextReadout), {}};
+    RecordForm form{EditTarget::Readout, slot, text(row::kReadout), {}};
     auto& f = form.fields;
     FormField card = numberField("cardNumber", localText("Номер чипа", "SI-card number"), 0,
                                  kInt32Max, r.cardNumber);
     card.section = localText("Служебная информация", "Card data");
     f.push_back(std::move(card));
-    f.push_back(textField("startTime", FieldKind::Time, text(kTextStartTime), kTimeChars,
+    f.push_back(textField("startTime", FieldKind::Time, text(row::kStartTime), kTimeChars,
                           time(r.startTime)));
-    FormField finish = textField("finishTime", FieldKind::Time, text(kTextFinishTime), kTimeChars,
+    FormField finish = textField("finishTime", FieldKind::Time, text(row::kFinishTime), kTimeChars,
                                  time(r.finishTime));
     finish.hint = text(kTextMayBeMissing);
     f.push_back(std::move(finish));
     FormField count =
-        numberField("punchCount", text(kTextPunchCount), 0, kReadoutMaxPunches, r.punchCount);
+        numberField("punchCount", text(row::kPunchCount), 0, kReadoutMaxPunches, r.punchCount);
     count.readOnly = true;
     f.push_back(std::move(count));
     FormField punches = textField("punches", FieldKind::Lines, {}, 0, punchesToText(r));
@@ -106,31 +84,31 @@ int writeReadout(Competition& c, const RecordForm& form, Operator& op, Change& c
 
 RecordForm controlPointForm(const Competition& c, int code) {
     const ControlPointRecord& r = c.controlPoints[static_cast<std::size_t>(code)];
-    RecordForm form{EditTarget::ControlPoint, code, text(kTextCode) + " " + codeText(code), {}};
+    RecordForm form{EditTarget::ControlPoint, code, text(row::kCode) + " " + codeText(code), {}};
     auto& f = form.fields;
-    f.push_back(textField("code", FieldKind::Label, text(kTextCode), 0, codeText(code)));
+    f.push_back(textField("code", FieldKind::Label, text(row::kCode), 0, codeText(code)));
     f.back().readOnly = true;
     f.push_back(
-        textField("name", FieldKind::Text, text(kTextName), kControlNameChars, fieldText(r.name)));
-    f.push_back(numberField("group", text(kTextGroup), 0, 100, r.group));
+        textField("name", FieldKind::Text, text(row::kName541), kControlNameChars, fieldText(r.name)));
+    f.push_back(numberField("group", text(row::kGroup), 0, 100, r.group));
     f.push_back(numberField("correctionMin", localText("Коррект, мин", "Correction, min"), 0, 255,
                             r.correctionMin));
-    f.push_back(numberField("x", text(kTextX), kInt32Min, kInt32Max, r.x));
-    f.push_back(numberField("y", text(kTextY), kInt32Min, kInt32Max, r.y));
+    f.push_back(numberField("x", text(row::kX), kInt32Min, kInt32Max, r.x));
+    f.push_back(numberField("y", text(row::kY), kInt32Min, kInt32Max, r.y));
     f.push_back(numberField("pointsTable", pointsTableLabel(), 0, 9, r.pointsTable));
-    f.push_back(choiceField("mode", text(kTextMode),
-                            {{text(kTextControl), 0}, {text(kTextChangeGroup), 1}}, r.mode));
-    f.push_back(numberField("fixedPoints", text(kTextFixed), kInt32Min, kInt32Max, r.fixedPoints));
+    f.push_back(choiceField("mode", text(row::kMode),
+                            {{text(row::kControl), 0}, {text(row::kChangeGroup), 1}}, r.mode));
+    f.push_back(numberField("fixedPoints", text(row::kFixed), kInt32Min, kInt32Max, r.fixedPoints));
     f.push_back(
-        numberField("idealTimeS", text(kTextIdealTime), kInt32Min, kInt32Max, r.idealTimeS));
+        numberField("idealTimeS", text(row::kIdealTime), kInt32Min, kInt32Max, r.idealTimeS));
     f.push_back(
-        numberField("idealPoints", text(kTextIdealPoints), kInt32Min, kInt32Max, r.idealPoints));
-    f.push_back(numberField("minPoints", text(kTextMinPoints), kInt32Min, kInt32Max, r.minPoints));
-    f.push_back(choiceField("pointsTarget", text(kTextPoints),
-                            {{text(kTextAtOnce), 0}, {text(kTextBasket), 1}}, r.pointsTarget));
-    f.push_back(checkField("startsStopwatch", text(kTextStartsWatch), r.startsStopwatch != 0));
-    f.push_back(checkField("stopsStopwatch", text(kTextStopsWatch), r.stopsStopwatch != 0));
-    f.push_back(numberField("stopwatchLimitS", text(kTextSeconds), kInt32Min, kInt32Max,
+        numberField("idealPoints", text(row::kIdealPoints), kInt32Min, kInt32Max, r.idealPoints));
+    f.push_back(numberField("minPoints", text(row::kMinPoints), kInt32Min, kInt32Max, r.minPoints));
+    f.push_back(choiceField("pointsTarget", text(row::kPoints),
+                            {{text(row::kAtOnce), 0}, {text(row::kBasket), 1}}, r.pointsTarget));
+    f.push_back(checkField("startsStopwatch", text(row::kStartsWatch), r.startsStopwatch != 0));
+    f.push_back(checkField("stopsStopwatch", text(row::kStopsWatch), r.stopsStopwatch != 0));
+    f.push_back(numberField("stopwatchLimitS", text(row::kSeconds), kInt32Min, kInt32Max,
                             r.stopwatchLimitS));
     return form;
 }

@@ -2,6 +2,7 @@
 // start number, start time, SI-card, comment, fee flags and the identifier.
 #include <cstdio>
 
+#include "core/text/LanguageRows.h"
 #include "core/editing/FormFields.h"
 #include "core/editing/TableForms.h"
 #include "core/tables/Competition.h"
@@ -12,21 +13,6 @@ namespace kestrelon::forms {
 
 namespace {
 
-constexpr int kTextEdit = 115;        // "Редактирование"
-constexpr int kTextName = 116;        // "Фамилия, имя"
-constexpr int kTextCategory = 117;    // "Группа"
-constexpr int kTextRank = 118;        // "Разряд"
-constexpr int kTextBirthYear = 119;   // "Год рождения"
-constexpr int kTextClub = 120;        // "Коллектив"
-constexpr int kTextHeat = 121;        // "Забег/Этап"
-constexpr int kTextBib = 122;         // "Номер"
-constexpr int kTextStart = 123;       // "Старт"
-constexpr int kTextCard = 124;        // "SI-ЧИП"
-constexpr int kTextReduced = 125;     // "Льгота"
-constexpr int kTextOwnCard = 126;     // "Свой ЧИП"
-constexpr int kTextOutOfComp = 127;   // "в/к"
-constexpr int kTextIndividual = 128;  // "Лично"
-constexpr int kTextComment = 313;     // "Коммент"
 
 constexpr int kNameBytes = 25;
 constexpr int kCommentBytes = 20;
@@ -90,28 +76,28 @@ RecordForm runnerForm(const Competition& c, int slot) {
         r.id = c.nextId(TableKind::Runners);
     }
     const int precision = std::min<int>(c.settings.timePrecision, 2);
-    RecordForm form{EditTarget::Runner, slot, text(kTextEdit), {}};
+    RecordForm form{EditTarget::Runner, slot, text(row::kEdit115), {}};
     auto& f = form.fields;
-    f.push_back(textField("name", FieldKind::Text, text(kTextName), kNameBytes, fieldText(r.name)));
-    f.push_back(choiceField("categoryId", text(kTextCategory),
+    f.push_back(textField("name", FieldKind::Text, text(row::kFullName), kNameBytes, fieldText(r.name)));
+    f.push_back(choiceField("categoryId", text(row::kCategory),
                             idOptions(c.categories, r.categoryId), r.categoryId));
-    f.push_back(choiceField("rank", text(kTextRank), rankOptions(), r.rank));
-    f.push_back(numberField("birthYear", text(kTextBirthYear), 0, 2100, r.birthYear));
+    f.push_back(choiceField("rank", text(row::kRank), rankOptions(), r.rank));
+    f.push_back(numberField("birthYear", text(row::kBirthYear), 0, 2100, r.birthYear));
     FormField club =
-        textField("club", FieldKind::EditableChoice, text(kTextClub), 0, clubName(c, r.clubId));
+        textField("club", FieldKind::EditableChoice, text(row::kClub), 0, clubName(c, r.clubId));
     club.options = clubOptions(c);
     f.push_back(std::move(club));
-    f.push_back(numberField("heat", text(kTextHeat), 0, kUint32Max, r.heat));
-    f.push_back(numberField("bib", text(kTextBib), 0, 30000, r.bib));
-    f.push_back(textField("startTime", FieldKind::Time, text(kTextStart), kStartTimeChars,
+    f.push_back(numberField("heat", text(row::kHeat), 0, kUint32Max, r.heat));
+    f.push_back(numberField("bib", text(row::kBib122), 0, 30000, r.bib));
+    f.push_back(textField("startTime", FieldKind::Time, text(row::kStart), kStartTimeChars,
                           timeToText(r.startTime, precision)));
-    f.push_back(numberField("cardNumber", text(kTextCard), 0, 99999999, r.cardNumber));
-    f.push_back(textField("comment", FieldKind::Text, text(kTextComment), kCommentBytes,
+    f.push_back(numberField("cardNumber", text(row::kCard), 0, 99999999, r.cardNumber));
+    f.push_back(textField("comment", FieldKind::Text, text(row::kComment), kCommentBytes,
                           fieldText(r.comment)));
-    f.push_back(checkField("feeReduced", text(kTextReduced), r.feeFlags & kFeeReduced));
-    f.push_back(checkField("ownCard", text(kTextOwnCard), r.feeFlags & kFeeOwnCard));
-    f.push_back(checkField("outOfCompetition", text(kTextOutOfComp), r.outOfCompetition != 0));
-    f.push_back(checkField("individual", text(kTextIndividual), r.individual != 0));
+    f.push_back(checkField("feeReduced", text(row::kReduced), r.feeFlags & kFeeReduced));
+    f.push_back(checkField("ownCard", text(row::kOwnCard), r.feeFlags & kFeeOwnCard));
+    f.push_back(checkField("outOfCompetition", text(row::kOutOfComp), r.outOfCompetition != 0));
+    f.push_back(checkField("individual", text(row::kIndividual), r.individual != 0));
     f.push_back(idField(r.id));
     return form;
 }

@@ -1,5 +1,6 @@
 // The club, category and course editors.
 #include "core/editing/TableForms.h"
+#include "core/text/LanguageRows.h"
 #include "core/editing/ControlText.h"
 #include "core/editing/FormFields.h"
 #include "core/tables/Competition.h"
@@ -8,22 +9,6 @@ namespace kestrelon::forms {
 
 namespace {
 
-constexpr int kTextCategory = 117;        // "Группа"
-constexpr int kTextClub = 120;            // "Коллектив"
-constexpr int kTextTitle = 133;           // "Наименование"
-constexpr int kTextRepresentative = 170;  // "Представитель"
-constexpr int kTextCourse = 102;          // "Дистанция"
-constexpr int kTextShortName = 103;       // "Краткое название"
-constexpr int kTextControls = 104;        // "КП"
-constexpr int kTextLength = 105;          // "Длина, метров"
-constexpr int kTextClimb = 106;           // "Набор высоты"
-constexpr int kTextCorridor = 107;        // "Стартовый коридор"
-constexpr int kTextTimeLimit = 108;       // "Контрольное время, минут"
-constexpr int kTextFirstMandatory = 109;  // "Первый обязательный КП (для нового выбора). 0 - нет"
-constexpr int kTextOrder = 111;  // "Порядок прохождения (переход на новую строку - Ctrl-Enter)"
-constexpr int kTextFeeRent = 134;  // "Стартовый взнос: аренда ЧИПа"
-constexpr int kTextNormal = 135;   // "Обычный"
-constexpr int kTextFeeOwn = 136;   // "Стартовый взнос: свой ЧИП"
 
 constexpr int kClubTextBytes = 20;
 constexpr int kCategoryNameBytes = 8;
@@ -58,10 +43,10 @@ RecordForm clubForm(const Competition& c, int slot) {
         r.id = c.nextId(TableKind::Clubs);
         setFieldText(r.name, "Team # " + std::to_string(r.id));
     }
-    RecordForm form{EditTarget::Club, slot, text(kTextClub), {}};
+    RecordForm form{EditTarget::Club, slot, text(row::kClub), {}};
     form.fields.push_back(
-        textField("name", FieldKind::Text, text(kTextTitle), kClubTextBytes, fieldText(r.name)));
-    form.fields.push_back(textField("representative", FieldKind::Text, text(kTextRepresentative),
+        textField("name", FieldKind::Text, text(row::kName), kClubTextBytes, fieldText(r.name)));
+    form.fields.push_back(textField("representative", FieldKind::Text, text(row::kRepresentative),
                                     kClubTextBytes, fieldText(r.representative)));
     form.fields.push_back(idField(r.id));
     return form;
@@ -86,21 +71,21 @@ RecordForm categoryForm(const Competition& c, int slot) {
         slot = -1;
         r.id = c.nextId(TableKind::Categories);
         r.flags = kQualificationAny << kQualificationModeBits;
-        setFieldText(r.name, lang(kTextCategory) + std::to_string(r.id));
+        setFieldText(r.name, lang(row::kCategory) + std::to_string(r.id));
     }
-    RecordForm form{EditTarget::Category, slot, text(kTextCategory), {}};
+    RecordForm form{EditTarget::Category, slot, text(row::kCategory), {}};
     auto& f = form.fields;
-    f.push_back(textField("name", FieldKind::Text, text(kTextTitle), kCategoryNameBytes,
+    f.push_back(textField("name", FieldKind::Text, text(row::kName), kCategoryNameBytes,
                           fieldText(r.name)));
     f.push_back(
-        choiceField("courseId", text(kTextCourse), idOptions(c.courses, r.courseId), r.courseId));
+        choiceField("courseId", text(row::kCourse), idOptions(c.courses, r.courseId), r.courseId));
     f.push_back(
-        withSection(numberField("feeRentNormal", text(kTextNormal), 0, kInt16Max, r.feeRentNormal),
-                    text(kTextFeeRent)));
+        withSection(numberField("feeRentNormal", text(row::kNormal), 0, kInt16Max, r.feeRentNormal),
+                    text(row::kFeeRent)));
     f.push_back(numberField("feeRentReduced", reducedText(), 0, kInt16Max, r.feeRentReduced));
     f.push_back(
-        withSection(numberField("feeOwnNormal", text(kTextNormal), 0, kInt16Max, r.feeOwnNormal),
-                    text(kTextFeeOwn)));
+        withSection(numberField("feeOwnNormal", text(row::kNormal), 0, kInt16Max, r.feeOwnNormal),
+                    text(row::kFeeOwn)));
     f.push_back(numberField("feeOwnReduced", reducedText(), 0, kInt16Max, r.feeOwnReduced));
     f.push_back(choiceField("qualificationMode", localText("Присвоение разрядов", "Qualifications"),
                             qualificationModes(), r.flags >> kQualificationModeBits));
@@ -147,20 +132,20 @@ RecordForm courseForm(const Competition& c, int slot) {
         r.timeLimitMin = 120;
         setFieldText(r.name, "Cours" + std::to_string(r.id));
     }
-    RecordForm form{EditTarget::Course, slot, text(kTextCourse), {}};
+    RecordForm form{EditTarget::Course, slot, text(row::kCourse), {}};
     auto& f = form.fields;
-    f.push_back(textField("name", FieldKind::Text, text(kTextShortName), kCourseNameBytes,
+    f.push_back(textField("name", FieldKind::Text, text(row::kShortName), kCourseNameBytes,
                           fieldText(r.name)));
     f.push_back(
-        numberField("controlCount", text(kTextControls), kInt32Min, kInt32Max, r.controlCount));
-    f.push_back(numberField("lengthM", text(kTextLength), kInt32Min, kInt32Max, r.lengthM));
-    f.push_back(numberField("climbM", text(kTextClimb), kInt32Min, kInt32Max, r.climbM));
+        numberField("controlCount", text(row::kControls), kInt32Min, kInt32Max, r.controlCount));
+    f.push_back(numberField("lengthM", text(row::kLength), kInt32Min, kInt32Max, r.lengthM));
+    f.push_back(numberField("climbM", text(row::kClimb), kInt32Min, kInt32Max, r.climbM));
     f.push_back(
-        numberField("startCorridor", text(kTextCorridor), kInt32Min, kInt32Max, r.startCorridor));
+        numberField("startCorridor", text(row::kCorridor), kInt32Min, kInt32Max, r.startCorridor));
     f.push_back(
-        numberField("timeLimitMin", text(kTextTimeLimit), kInt32Min, kInt32Max, r.timeLimitMin));
-    f.push_back(numberField("firstMandatory", text(kTextFirstMandatory), 0, 255, r.firstMandatory));
-    f.push_back(textField("controls", FieldKind::Lines, text(kTextOrder), kCourseOrderChars,
+        numberField("timeLimitMin", text(row::kTimeLimit), kInt32Min, kInt32Max, r.timeLimitMin));
+    f.push_back(numberField("firstMandatory", text(row::kFirstMandatory), 0, 255, r.firstMandatory));
+    f.push_back(textField("controls", FieldKind::Lines, text(row::kOrder), kCourseOrderChars,
                           courseOrderToText(r)));
     f.push_back(idField(r.id));
     return form;

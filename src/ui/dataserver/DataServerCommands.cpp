@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include "core/text/LanguageRows.h"
 #include "core/text/Language.h"
 #include "core/text/LocalText.h"
 #include "evaluation/ResultRefresh.h"
@@ -22,9 +23,6 @@
 namespace kestrelon::ui {
 namespace {
 
-constexpr int kTextSettings = 419;   // "Параметры серверы"
-constexpr int kTextReceiveOn = 420;  // "Включить прием"
-constexpr int kTextSendOn = 421;     // "Включить передачу"
 
 // The table's English texts of the two switches are swapped against the Russian ones
 // ("Включить прием" / "Sent ON"): each switch takes the English text that says what it does.
@@ -35,8 +33,8 @@ QString switchText(int russianIndex, int englishIndex) {
 }
 
 void retext(QAction* send, QAction* receive) {
-    send->setText(switchText(kTextSendOn, kTextReceiveOn));
-    receive->setText(switchText(kTextReceiveOn, kTextSendOn));
+    send->setText(switchText(row::kSendOn, row::kReceiveOn));
+    receive->setText(switchText(row::kReceiveOn, row::kSendOn));
     send->setToolTip(fromCp1251(localText("Включить посылку", "Switch sending on")));
     send->setIconText(fromCp1251(localText("Послать", "Send")));
     receive->setToolTip(fromCp1251(localText("Включить приём", "Switch receiving on")));
@@ -79,7 +77,7 @@ DataServer* installDataServerCommands(MainWindow& window, QToolBar* toolBar) {
         },
         &window);
     QMenu* menu = window.topMenu(MenuPosition::Server);
-    QAction* settings = window.addLanguageAction(menu, kTextSettings);
+    QAction* settings = window.addLanguageAction(menu, row::kTitle419);
     QObject::connect(settings, &QAction::triggered, &window, [&window] { editSettings(window); });
     QAction* send = addSwitch(menu, server, &DataServer::startSending, &DataServer::stopSending,
                               &DataServer::sendingChanged);

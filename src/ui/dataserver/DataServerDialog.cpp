@@ -10,6 +10,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "core/text/LanguageRows.h"
 #include "core/text/Language.h"
 #include "exchange/DataServerTexts.h"
 #include "ui/mainwindow/QtText.h"
@@ -17,25 +18,22 @@
 namespace kestrelon::ui {
 
 namespace {
-constexpr int kTextTitle = 419;      // "Параметры серверы"
-constexpr int kTextSendModes = 422;  // "Способы посылки"
-constexpr int kTextFirstMode = 423;  // "Фоновый процесс, непрерывно", then at readout, once
 }  // namespace
 
 DataServerDialog::DataServerDialog(const DataServerOptions& options, QWidget* parent)
     : QDialog(parent) {
-    setWindowTitle(fromCp1251(lang(kTextTitle)));
+    setWindowTitle(fromCp1251(lang(row::kTitle419)));
     m_name = new QLineEdit(fromCp1251(options.serverName), this);
     m_name->setMaxLength(kServerNameLength);
     m_port = new QSpinBox(this);
     m_port->setRange(0, 65535);
     m_port->setValue(options.port);
 
-    auto* modes = new QGroupBox(fromCp1251(lang(kTextSendModes)), this);
+    auto* modes = new QGroupBox(fromCp1251(lang(row::kSendModes)), this);
     auto* modeLayout = new QVBoxLayout(modes);
     m_mode = new QButtonGroup(this);
     for (int mode = 0; mode < 3; ++mode) {
-        auto* button = new QRadioButton(fromCp1251(lang(kTextFirstMode + mode)), modes);
+        auto* button = new QRadioButton(fromCp1251(lang(row::kFirstMode + mode)), modes);
         m_mode->addButton(button, mode);
         modeLayout->addWidget(button);
     }

@@ -1,6 +1,7 @@
 // "Информация о соревнованиях..." in the Edit menu.
 #include <QAction>
 
+#include "core/text/LanguageRows.h"
 #include "ui/editors/RecordEditors.h"
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/mainwindow/MainWindowFeature.h"
@@ -9,13 +10,12 @@
 namespace kestrelon::ui {
 namespace {
 
-constexpr int kTextEventInformation = 20;  // "Информация о соревнованиях..."
 
 }  // namespace
 
 void installEventInformationCommand(MainWindow& window) {
     QAction* action =
-        window.addLanguageAction(window.topMenu(MenuPosition::Edit), kTextEventInformation);
+        window.addLanguageAction(window.topMenu(MenuPosition::Edit), row::kEventInformation);
     QObject::connect(action, &QAction::triggered, &window, [&window] {
         if (!editEventInformation(window.document(), window.op(), window.settings(), &window))
             return;

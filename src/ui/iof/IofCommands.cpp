@@ -11,6 +11,7 @@
 
 #include <optional>
 
+#include "core/text/LanguageRows.h"
 #include "core/text/Language.h"
 #include "core/text/LocalText.h"
 #include "evaluation/ResultRefresh.h"
@@ -24,7 +25,6 @@
 namespace kestrelon::ui {
 namespace {
 
-constexpr int kTextCannotWrite = 566;
 
 QString local(const char* russian, const char* english) {
     return fromCp1251(localText(russian, english));
@@ -112,7 +112,7 @@ void exportIof(MainWindow& window) {
     if (*kind == IofListKind::ResultList)
         refreshResults(window.competition(), window.services().bonusLegs.inUse());
     if (!writeIofExport(window.competition(), *kind, *path))
-        window.op().message(lang(kTextCannotWrite));  // "Не могу записать в файл!"
+        window.op().message(lang(row::kCannotWrite));  // "Не могу записать в файл!"
 }
 
 QAction* addLocalAction(MainWindow& window, QMenu* menu, const char* russian, const char* english,

@@ -1,5 +1,6 @@
 // "Выбор принтера..." / "Select printer...": the File menu command that chooses the printer of
 // the run.
+#include "core/text/LanguageRows.h"
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/mainwindow/MainWindowFeature.h"
 #include "ui/printing/PrinterChoice.h"
@@ -7,12 +8,11 @@
 namespace kestrelon::ui {
 namespace {
 
-constexpr int kTextSelectPrinter = 9;
 
 }  // namespace
 
 void installPrintingCommands(MainWindow& window) {
-    QAction* action = window.addLanguageAction(window.topMenu(MenuPosition::File), kTextSelectPrinter);
+    QAction* action = window.addLanguageAction(window.topMenu(MenuPosition::File), row::kSelectPrinter);
     QObject::connect(action, &QAction::triggered, &window, [&window] { PrinterChoice::current().choose(&window); });
 }
 

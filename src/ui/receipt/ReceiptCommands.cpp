@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <vector>
 
+#include "core/text/LanguageRows.h"
 #include "core/document/Change.h"
 #include "core/document/Document.h"
 #include "core/services/SoundPlayer.h"
@@ -22,7 +23,6 @@
 namespace kestrelon::ui {
 namespace {
 
-constexpr int kTextPrintSplitTimes = 260;
 
 MainView* mainView(MainWindow& window) {
     return qobject_cast<MainView*>(window.mainView());
@@ -91,7 +91,7 @@ void printSplitTimes(MainWindow& window) {
 
 QAction* installReceiptCommands(MainWindow& window) {
     QMenu* service = window.topMenu(MenuPosition::Service);
-    QAction* action = window.addLanguageAction(service, kTextPrintSplitTimes);
+    QAction* action = window.addLanguageAction(service, row::kPrintSplitTimes);
     action->setObjectName("printSplitTimes");
     QObject::connect(action, &QAction::triggered, &window, [&window] { printSplitTimes(window); });
     return action;

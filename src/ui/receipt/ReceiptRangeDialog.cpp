@@ -5,6 +5,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "core/text/LanguageRows.h"
 #include "core/tables/Competition.h"
 #include "core/text/Language.h"
 #include "ui/mainwindow/QtText.h"
@@ -12,9 +13,6 @@
 namespace kestrelon::ui {
 namespace {
 
-constexpr int kTextTitle = 407;
-constexpr int kTextFirst = 223;
-constexpr int kTextCount = 224;
 
 QSpinBox* spinBox(int value, const char* name, QWidget* parent) {
     auto* box = new QSpinBox(parent);
@@ -28,12 +26,12 @@ QSpinBox* spinBox(int value, const char* name, QWidget* parent) {
 
 ReceiptRangeDialog::ReceiptRangeDialog(const ReceiptRangeValues& values, QWidget* parent)
     : QDialog(parent) {
-    setWindowTitle(fromCp1251(lang(kTextTitle)));
+    setWindowTitle(fromCp1251(lang(row::kTitle)));
     m_first = spinBox(values.first, "firstReadout", this);
     m_count = spinBox(values.count, "readoutCount", this);
     auto* form = new QFormLayout;
-    form->addRow(fromCp1251(lang(kTextFirst)), m_first);
-    form->addRow(fromCp1251(lang(kTextCount)), m_count);
+    form->addRow(fromCp1251(lang(row::kFirst)), m_first);
+    form->addRow(fromCp1251(lang(row::kCount)), m_count);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

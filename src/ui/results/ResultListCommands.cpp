@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/text/LanguageRows.h"
 #include "core/document/Change.h"
 #include "core/document/Document.h"
 #include "core/text/Language.h"
@@ -26,8 +27,6 @@
 namespace kestrelon::ui {
 namespace {
 
-constexpr int kTextResultListCommand = 44;
-constexpr int kTextCannotRead = 567;
 
 QString local(const char* russian, const char* english) { return fromCp1251(localText(russian, english)); }
 
@@ -118,7 +117,7 @@ std::optional<PointsTable> readPointsTable(const std::string& path, Operator& op
     std::ostringstream text;
     if (in) text << in.rdbuf();
     if (!in) {
-        op.message(lang(kTextCannotRead));
+        op.message(lang(row::kCannotRead));
         return std::nullopt;
     }
     return PointsTable::parse(text.str());
@@ -157,7 +156,7 @@ void printResultList(MainWindow& window) {
 }  // namespace
 
 QAction* installResultListCommands(MainWindow& window) {
-    QAction* action = window.addLanguageAction(window.topMenu(MenuPosition::Service), kTextResultListCommand);
+    QAction* action = window.addLanguageAction(window.topMenu(MenuPosition::Service), row::kResultListCommand);
     action->setObjectName("printResultList");
     // Ctrl+P already prints the start list or the split-time receipt, by view; a third holder
     // would make the key ambiguous, so the result list is reached through the menu.

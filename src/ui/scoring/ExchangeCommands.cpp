@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "core/text/LanguageRows.h"
 #include "core/settings/DataFolder.h"
 #include "core/text/Language.h"
 #include "core/text/LocalText.h"
@@ -22,10 +23,6 @@
 namespace kestrelon::ui {
 namespace {
 
-constexpr int kTextConvertRelayNumbers = 405;
-constexpr int kTextImportOcad8 = 406;
-constexpr int kTextImportOcad9 = 532;
-constexpr int kTextSearch = 152;
 
 void showChange(MainWindow& window) {
     if (auto* view = qobject_cast<MainView*>(window.mainView())) view->refresh();
@@ -35,7 +32,7 @@ void showChange(MainWindow& window) {
 std::optional<int> askRelayFactor(QWidget* parent, int current) {
     QDialog dialog(parent);
     dialog.setWindowTitle(QStringLiteral("Импорт отметки из OCAD8"));
-    auto* group = new QGroupBox(fromCp1251(lang(kTextConvertRelayNumbers)), &dialog);
+    auto* group = new QGroupBox(fromCp1251(lang(row::kConvertRelayNumbers)), &dialog);
     auto* hundred = new QRadioButton(QStringLiteral("2.1 -> 102"), group);
     auto* thousand = new QRadioButton(QStringLiteral("2.1 -> 1002"), group);
     (current == kRelayFactorThousand ? thousand : hundred)->setChecked(true);
@@ -57,19 +54,19 @@ void importOcad8(MainWindow& window) {
     const std::optional<int> chosen = askRelayFactor(&window, factor);
     if (!chosen) return;
     factor = *chosen;
-    const auto path = window.op().chooseOpenFile(lang(kTextImportOcad8), "Text-file (*.txt)");
+    const auto path = window.op().chooseOpenFile(lang(row::kImportOcad8), "Text-file (*.txt)");
     if (path && importOcad8File(window.document(), *path, factor, window.op())) showChange(window);
 }
 
 void importOcad9(MainWindow& window) {
-    const auto path = window.op().chooseOpenFile(lang(kTextImportOcad9), "XML (*.xml)");
+    const auto path = window.op().chooseOpenFile(lang(row::kImportOcad9), "XML (*.xml)");
     if (path && importOcad9File(window.document(), *path, window.op())) showChange(window);
 }
 
 void importSkiResults(MainWindow& window) {
     static std::string raceFilter;  // kept while the program runs
     const auto typed = window.op().inputText(
-        localText("Идентификатор забега (пусто - все)", "Race id (empty: all)"), lang(kTextSearch),
+        localText("Идентификатор забега (пусто - все)", "Race id (empty: all)"), lang(row::kSearch152),
         raceFilter);
     if (!typed) return;
     raceFilter = *typed;
@@ -111,9 +108,9 @@ QAction* endOfImports(QMenu* file) {
 
 void installExchangeCommands(MainWindow& window) {
     QMenu* file = window.topMenu(MenuPosition::File);
-    QAction* ocad8 = window.addLanguageAction(file, kTextImportOcad8);
+    QAction* ocad8 = window.addLanguageAction(file, row::kImportOcad8);
     QObject::connect(ocad8, &QAction::triggered, &window, [&window] { importOcad8(window); });
-    QAction* ocad9 = window.addLanguageAction(file, kTextImportOcad9);
+    QAction* ocad9 = window.addLanguageAction(file, row::kImportOcad9);
     QObject::connect(ocad9, &QAction::triggered, &window, [&window] { importOcad9(window); });
     QAction* results = addLocalAction(window, file, "Импорт XML-результатов", "Import XML results",
                                       importSkiResults);

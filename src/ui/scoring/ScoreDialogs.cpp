@@ -6,6 +6,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "core/text/LanguageRows.h"
 #include "core/tables/Records.h"
 #include "core/text/Language.h"
 #include "core/text/TimeText.h"
@@ -14,14 +15,6 @@
 namespace kestrelon::ui {
 namespace {
 
-constexpr int kTextParameters = 521;
-constexpr int kTextRaceTime = 522;
-constexpr int kTextExtraTime = 523;
-constexpr int kTextPenalty = 524;
-constexpr int kTextInsertAfter = 528;
-constexpr int kTextBib = 529;
-constexpr int kTextWhichControl = 530;
-constexpr int kTextAfterWhich = 531;
 
 QString text(int index) {
     return fromCp1251(lang(index));
@@ -45,7 +38,7 @@ QDialogButtonBox* okCancel(QDialog* dialog) {
 
 ScoreParametersDialog::ScoreParametersDialog(const EventSettings& settings, QWidget* parent)
     : QDialog(parent) {
-    setWindowTitle(text(kTextParameters));
+    setWindowTitle(text(row::kParameters));
     auto* form = new QFormLayout;
     m_raceTime = new QLineEdit(
         fromCp1251(timeToText(static_cast<std::uint32_t>(settings.scoreRaceTime))), this);
@@ -55,9 +48,9 @@ ScoreParametersDialog::ScoreParametersDialog(const EventSettings& settings, QWid
     m_raceTime->setObjectName("raceTime");
     m_extraTime->setObjectName("extraTime");
     m_penalty->setObjectName("penalty");
-    form->addRow(text(kTextRaceTime), m_raceTime);
-    form->addRow(text(kTextExtraTime), m_extraTime);
-    form->addRow(text(kTextPenalty), m_penalty);
+    form->addRow(text(row::kRaceTime), m_raceTime);
+    form->addRow(text(row::kExtraTime), m_extraTime);
+    form->addRow(text(row::kPenalty), m_penalty);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(okCancel(this));
@@ -71,7 +64,7 @@ void ScoreParametersDialog::store(EventSettings& settings) const {
 
 InsertPunchDialog::InsertPunchDialog(const InsertPunchValues& values, QWidget* parent)
     : QDialog(parent) {
-    setWindowTitle(text(kTextInsertAfter));
+    setWindowTitle(text(row::kInsertAfter));
     m_code = spinBox(255, values.code, this);
     m_after = spinBox(255, values.afterCode, this);
     m_bib = spinBox(29999, values.bib, this);
@@ -79,9 +72,9 @@ InsertPunchDialog::InsertPunchDialog(const InsertPunchValues& values, QWidget* p
     m_after->setObjectName("afterCode");
     m_bib->setObjectName("bib");
     auto* form = new QFormLayout;
-    form->addRow(text(kTextWhichControl), m_code);
-    form->addRow(text(kTextAfterWhich), m_after);
-    form->addRow(text(kTextBib), m_bib);
+    form->addRow(text(row::kWhichControl), m_code);
+    form->addRow(text(row::kAfterWhich), m_after);
+    form->addRow(text(row::kBib529), m_bib);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(okCancel(this));

@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QUrl>
 
+#include "core/text/LanguageRows.h"
 #include "core/document/Document.h"
 #include "core/file/AtomicFile.h"
 #include "core/settings/DataFolder.h"
@@ -27,19 +28,6 @@
 namespace kestrelon::ui {
 namespace {
 
-constexpr int kTextParameters = 521;
-constexpr int kTextIdealSearch = 525;
-constexpr int kTextGiveStartControl = 526;
-constexpr int kTextGiveFinishControl = 527;
-constexpr int kTextInsertAfter = 528;
-constexpr int kTextRogaine = 533;
-constexpr int kTextRogaineQuestionEnglish = 534;
-constexpr int kTextCsvImport = 535;
-constexpr int kTextCsvQuestionEnglish = 536;
-constexpr int kTextClear = 537;
-constexpr int kTextClearQuestionEnglish = 538;
-constexpr int kTextAdventureMode = 539;
-constexpr int kTextSearch = 152;
 
 // English texts of the table entries that hold the question in both languages.
 std::string englishOf(int index) {
@@ -90,15 +78,15 @@ void insertPunches(MainWindow& window) {
 
 std::optional<int> askControlCode(MainWindow& window, int promptIndex) {
     const std::optional<std::string> typed =
-        window.op().inputText(lang(promptIndex), lang(kTextSearch), "");
+        window.op().inputText(lang(promptIndex), lang(row::kSearch152), "");
     if (!typed) return std::nullopt;
     return leadingInt(*typed);
 }
 
 void searchIdealTime(MainWindow& window) {
-    const std::optional<int> from = askControlCode(window, kTextGiveStartControl);
+    const std::optional<int> from = askControlCode(window, row::kGiveStartControl);
     if (!from) return;
-    const std::optional<int> to = askControlCode(window, kTextGiveFinishControl);
+    const std::optional<int> to = askControlCode(window, row::kGiveFinishControl);
     if (!to) return;
     const std::optional<IdealTime> best = findIdealTime(window.competition(), *from, *to);
     if (!best) {
@@ -113,7 +101,7 @@ void searchIdealTime(MainWindow& window) {
 void assignRogaine(MainWindow& window) {
     const std::string question =
         localText("Присвоение очков по номеру КП, 10-19 - 1 очко, 20-29 - 2 и т.п. до 109 КП?",
-                  englishOf(kTextRogaineQuestionEnglish));
+                  englishOf(row::kRogaineQuestionEnglish));
     if (!window.op().askYesNo(question)) return;
     assignRogainePoints(window.competition().controlPoints);
     window.document().commit(Change().touch(TableKind::ControlPoints));
@@ -124,10 +112,10 @@ void importPointsCsv(MainWindow& window) {
     const std::string question = localText(
         "Импорт CSV-файла, вы уверены?\nПравила:Поля разделены точками с запятой\n"
         "Очередность полей: номер КП;Описание;ОЧКИ;коорд_Х;коорд_У;0",
-        englishOf(kTextCsvQuestionEnglish));
+        englishOf(row::kCsvQuestionEnglish));
     if (!window.op().askYesNo(question)) return;
     const std::optional<std::string> path =
-        window.op().chooseOpenFile(lang(kTextCsvImport), "CSV (*.csv)");
+        window.op().chooseOpenFile(lang(row::kCsvImport), "CSV (*.csv)");
     if (!path) return;
     const std::optional<std::string> text = readWholeFile(*path);
     if (!text) {
@@ -142,7 +130,7 @@ void importPointsCsv(MainWindow& window) {
 void clearControlPoints(MainWindow& window) {
     const std::string question =
         localText("Очистить наименование КП, их ценность и координаты, вы уверены?",
-                  englishOf(kTextClearQuestionEnglish));
+                  englishOf(row::kClearQuestionEnglish));
     if (!window.op().askYesNo(question)) return;
     clearControlPointValues(window.competition().controlPoints);
     window.document().commit(Change().touch(TableKind::ControlPoints));
@@ -185,15 +173,15 @@ QAction* addCommand(MainWindow& window, QMenu* menu, int index, Command command)
 
 void installScoreEventCommands(MainWindow& window) {
     QMenu* menu = window.topMenu(MenuPosition::Adventure);
-    addCommand(window, menu, kTextParameters, editParameters);
-    addCommand(window, menu, kTextInsertAfter, insertPunches);
-    addCommand(window, menu, kTextIdealSearch, searchIdealTime);
+    addCommand(window, menu, row::kParameters, editParameters);
+    addCommand(window, menu, row::kInsertAfter, insertPunches);
+    addCommand(window, menu, row::kIdealSearch, searchIdealTime);
     menu->addSeparator();
-    addCommand(window, menu, kTextRogaine, assignRogaine);
-    addCommand(window, menu, kTextCsvImport, importPointsCsv);
-    addCommand(window, menu, kTextClear, clearControlPoints);
+    addCommand(window, menu, row::kRogaine, assignRogaine);
+    addCommand(window, menu, row::kCsvImport, importPointsCsv);
+    addCommand(window, menu, row::kClear, clearControlPoints);
     menu->addSeparator();
-    QAction* mode = window.addLanguageAction(menu, kTextAdventureMode);
+    QAction* mode = window.addLanguageAction(menu, row::kAdventure);
     mode->setCheckable(true);
     QObject::connect(mode, &QAction::triggered, &window, [&window] {
         if (MainView* view = mainView(window)) view->setMode(ViewMode::ControlPoints);

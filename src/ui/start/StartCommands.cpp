@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QMenu>
 
+#include "core/text/LanguageRows.h"
 #include "core/document/Document.h"
 #include "core/start/StartAssignment.h"
 #include "core/start/TableOrder.h"
@@ -23,17 +24,6 @@
 namespace kestrelon::ui {
 namespace {
 
-constexpr int kTextSetNumbers = 31;
-constexpr int kTextSetTimes = 32;
-constexpr int kTextCheckDouble = 33;
-constexpr int kTextSort = 34;
-constexpr int kTextDraw = 35;
-constexpr int kTextAddTime = 36;
-constexpr int kTextDropSeconds = 37;
-constexpr int kTextCopyResult = 38;
-constexpr int kTextSetLeg = 49;
-constexpr int kTextSortReadouts = 81;
-constexpr int kTextClubsNotSeparated = 574;
 
 // Values the dialogs keep while the program runs.
 struct Remembered {
@@ -157,7 +147,7 @@ void sortTable(MainWindow& window) {
     const std::optional<TableKind> table = recordTableShownBy(viewMode(window));
     if (!table) return;
     if (*table == TableKind::Readouts) {
-        StartFormDialog dialog(fromCp1251(lang(kTextSortReadouts)), &window);
+        StartFormDialog dialog(fromCp1251(lang(row::kSortReadouts)), &window);
         dialog.addChoice(
             "key", QString(),
             {local("по номеру ЧИПа", "by SI-card number"),
@@ -187,7 +177,7 @@ void draw(MainWindow& window) {
                                                         .keepHeats = dialog.checked("heats")});
     showChange(window);
     if (!run.clubsSeparated)
-        window.op().message(lang(kTextClubsNotSeparated), {}, MessageIcon::Warning);
+        window.op().message(lang(row::kClubsNotSeparated), {}, MessageIcon::Warning);
 }
 
 void addToStartTimes(MainWindow& window) {
@@ -281,25 +271,25 @@ void installStartCommands(MainWindow& window) {
         QObject::connect(action, &QAction::triggered, &window, [&window, run] { run(window); });
         commands.push_back({action, std::move(enabled)});
     };
-    add(window.addLanguageAction(menu, kTextSetNumbers), setStartNumbers, [](MainWindow& w) {
+    add(window.addLanguageAction(menu, row::kSetNumbers), setStartNumbers, [](MainWindow& w) {
         return inRunners(w, 1) ||
                (viewMode(w) == ViewMode::Finish && !typingFinishNumber(w));
     });
-    add(window.addLanguageAction(menu, kTextSetTimes), setStartTimes,
+    add(window.addLanguageAction(menu, row::kSetTimes), setStartTimes,
         [](MainWindow& w) { return inRunners(w, 1); });
-    add(window.addLanguageAction(menu, kTextCheckDouble), checkDoubleNumbers,
+    add(window.addLanguageAction(menu, row::kCheckDouble), checkDoubleNumbers,
         [](MainWindow& w) { return inRunners(w, 2); });
-    add(window.addLanguageAction(menu, kTextSort), sortTable,
+    add(window.addLanguageAction(menu, row::kSort), sortTable,
         [](MainWindow& w) { return recordTableShownBy(viewMode(w)).has_value(); });
-    add(window.addLanguageAction(menu, kTextDraw), draw,
+    add(window.addLanguageAction(menu, row::kDraw), draw,
         [](MainWindow& w) { return inRunners(w, 2); });
-    add(window.addLanguageAction(menu, kTextAddTime), addToStartTimes,
+    add(window.addLanguageAction(menu, row::kAddTime), addToStartTimes,
         [](MainWindow& w) { return inRunners(w, 1); });
-    add(window.addLanguageAction(menu, kTextDropSeconds), dropSeconds,
+    add(window.addLanguageAction(menu, row::kDropSeconds), dropSeconds,
         [](MainWindow& w) { return viewMode(w) == ViewMode::Runners; });
-    add(window.addLanguageAction(menu, kTextCopyResult), copyResultToStart,
+    add(window.addLanguageAction(menu, row::kCopyResult), copyResultToStart,
         [](MainWindow&) { return true; });
-    add(window.addLanguageAction(menu, kTextSetLeg), setLeg,
+    add(window.addLanguageAction(menu, row::kSetLeg), setLeg,
         [](MainWindow& w) { return inRunners(w, 1); });
     QAction* optimiseAction = menu->addAction(QString());
     optimiseAction->setObjectName("optimiseDatabase");

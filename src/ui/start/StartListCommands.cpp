@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
+#include "core/text/LanguageRows.h"
 #include "core/start/Chessboard.h"
 #include "core/text/Language.h"
 #include "core/text/LocalText.h"
@@ -24,10 +25,6 @@
 namespace kestrelon::ui {
 namespace {
 
-constexpr int kTextExtracts = 40;
-constexpr int kTextRunnerCards = 41;
-constexpr int kTextChessboard = 42;
-constexpr int kTextStartList = 43;
 
 QString local(const char* russian, const char* english) {
     return fromCp1251(localText(russian, english));
@@ -161,7 +158,7 @@ void printRunnerCards(MainWindow& window) {
 void showChessboard(MainWindow& window) {
     static bool onlyMarked = false;
     QDialog dialog(&window);
-    dialog.setWindowTitle(fromCp1251(lang(kTextChessboard)).remove(QStringLiteral("...")));
+    dialog.setWindowTitle(fromCp1251(lang(row::kChessboard)).remove(QStringLiteral("...")));
     auto* layout = new QVBoxLayout(&dialog);
     auto* marked = new QCheckBox(local("Только отмеченные", "Marked only"), &dialog);
     marked->setObjectName("onlyMarked");
@@ -200,11 +197,11 @@ QAction* installStartListCommands(MainWindow& window) {
     auto add = [&](QAction* action, void (*run)(MainWindow&)) {
         QObject::connect(action, &QAction::triggered, &window, [&window, run] { run(window); });
     };
-    QAction* startList = window.addLanguageAction(menu, kTextStartList);
+    QAction* startList = window.addLanguageAction(menu, row::kStartList);
     add(startList, printStartList);
-    add(window.addLanguageAction(menu, kTextExtracts), printExtracts);
-    add(window.addLanguageAction(menu, kTextRunnerCards), printRunnerCards);
-    add(window.addLanguageAction(menu, kTextChessboard), showChessboard);
+    add(window.addLanguageAction(menu, row::kExtracts), printExtracts);
+    add(window.addLanguageAction(menu, row::kRunnerCards), printRunnerCards);
+    add(window.addLanguageAction(menu, row::kChessboard), showChessboard);
     QAction* relay = menu->addAction(QString());
     relay->setObjectName("relayStartList");
     auto retext = [relay] {
