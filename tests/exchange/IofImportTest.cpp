@@ -28,11 +28,6 @@ std::string person(const char* family, const char* given, const char* club, cons
            "</Name></Class></PersonEntry>\n";
 }
 
-std::string fileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // A fingerprint of every table a list import may touch.
 std::string snapshot(const Competition& c) {
     std::string out;
