@@ -7,6 +7,7 @@
 #include <memory>
 #include <thread>
 
+#include "support/FileSizeLimit.h"
 #include "../file/WdbTestSupport.h"
 #include "core/document/Document.h"
 #include "core/file/DatabaseFile.h"
@@ -180,25 +181,6 @@ TEST_F(DocumentJournalTest, TablesWithGapsReplayOntoTheRightRecords) {
     EXPECT_EQ(runners[runners.count() - 1].id, 4242);
 }
 
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-};
-
 TEST_F(DocumentJournalTest, AFullDiskIsToldOnceAndLosesNothingJournaled) {
     ScriptedOperator op;
     doc->setOperator(&op);
@@ -206,7 +188,7 @@ TEST_F(DocumentJournalTest, AFullDiskIsToldOnceAndLosesNothingJournaled) {
     const auto size = std::filesystem::file_size(journalPathFor(path));
     op.expectMessage("Не могу записать журнал изменений");
     {
-        FileSizeLimit limit(size + 10);
+        test::FileSizeLimit limit(size + 10);
         for (std::uint32_t t : {20u, 30u, 40u}) stamp(*doc, t);
         EXPECT_FALSE(doc->journal().holdsEverything());
     }

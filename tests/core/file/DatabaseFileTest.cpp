@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 
+#include "support/FileSizeLimit.h"
 #include "WdbTestSupport.h"
 #include "core/file/DatabaseFile.h"
 #include "core/document/Document.h"
@@ -197,25 +198,6 @@ TEST_F(DatabaseFileTest, SaveIntoAFolderThatCannotExistChangesNothing) {
 }
 
 // Emulates a full disk: writes beyond the limit fail with EFBIG (the signal is ignored).
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-};
-
 TEST_F(DatabaseFileTest, FailedWriteKeepsThePreviousFileAndTheCompetition) {
     const std::string path = folder.file("event.wdb");
     Competition small;
@@ -228,7 +210,7 @@ TEST_F(DatabaseFileTest, FailedWriteKeepsThePreviousFileAndTheCompetition) {
     ASSERT_GT(before.size(), 100000u);
     op.expectMessage("Не могу записать в файл!");
     {
-        FileSizeLimit limit(60000);
+        test::FileSizeLimit limit(60000);
         EXPECT_FALSE(saveCompetition(path, c, op));
     }
     EXPECT_EQ(readBytes(path), previous);

@@ -6,6 +6,7 @@
 #include <latch>
 #include <thread>
 
+#include "support/FileSizeLimit.h"
 #include "WdbTestSupport.h"
 #include "core/file/DatabaseFile.h"
 #include "core/file/Journal.h"
@@ -234,30 +235,11 @@ TEST_F(JournalFixture, ConcurrentCommitsShareFlushes) {
 }
 
 // Emulates a full disk: writes beyond the limit fail with EFBIG (the signal is ignored).
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-};
-
 TEST_F(JournalFixture, AFullDiskKeepsEntriesQueuedUntilTheRetryWrites) {
     stamp(1);
     const auto size = std::filesystem::file_size(journalPathFor(path));
     {
-        FileSizeLimit limit(size + 40);  // room for one more byte or so of the next entry
+        test::FileSizeLimit limit(size + 40);  // room for one more byte or so of the next entry
         const int slot = c.finish.findFree();
         c.finish.append()->time = 2;
         JournalChangeBuilder builder;
