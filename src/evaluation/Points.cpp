@@ -3,6 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "core/services/Operator.h"
+#include "core/text/Language.h"
+#include "core/text/LanguageRows.h"
 
 namespace kestrelon {
 namespace {
@@ -17,6 +23,17 @@ int readInteger(std::string_view line) {
 }
 
 }  // namespace
+
+std::optional<PointsTable> readPointsTable(const std::string& path, Operator& op) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    if (in) text << in.rdbuf();
+    if (!in) {
+        op.message(lang(row::kCannotRead));
+        return std::nullopt;
+    }
+    return PointsTable::parse(text.str());
+}
 
 PointsTable PointsTable::parse(std::string_view text) {
     PointsTable table;

@@ -3,6 +3,7 @@
 // a table of points per place read from a text file, or the number of finish passes.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,6 +11,8 @@
 #include "evaluation/Ranking.h"
 
 namespace kestrelon {
+
+class Operator;
 
 // Points x 10 per place from a text file: line n holds the value of place n; places after the
 // last line take the last value read.
@@ -24,6 +27,9 @@ public:
 private:
     std::vector<int> m_values;
 };
+
+// The table from a file; nullopt, after telling the operator, when the file cannot be read.
+std::optional<PointsTable> readPointsTable(const std::string& path, Operator& op);
 
 // A - ((result x B) / C) / winner, in integer steps, never below 10 (1 point).
 int formulaPoints(std::uint32_t result, std::uint32_t winner, int a, int b, int c);

@@ -5,9 +5,12 @@
 #include <QCoreApplication>
 #include <QTimer>
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 
 #include "app/cli/CliArgs.h"
+#include "app/cli/StderrOperator.h"
+#include "core/document/Document.h"
 
 namespace kestrelon::cli {
 
@@ -69,6 +72,26 @@ void runUntil(const std::function<bool()>& done) {
     });
     poll.start(50);
     if (!g_interrupted && !done()) QCoreApplication::exec();
+}
+
+int runPeerCommand(const std::vector<std::string>& words, const PeerCommand& command,
+                   const std::function<bool(Document&, Operator&, const PeerArgs&)>& body) {
+    const auto args =
+        parsePeerArgs(words, command.hostOption, command.countOption, command.onceOption);
+    if (!args) {
+        std::fprintf(stderr, "usage: kestrelon-cli %s\n", command.usage);
+        return 2;
+    }
+    int argc = 1;
+    char name[] = "kestrelon-cli";
+    char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+    StderrOperator op;
+    Document document;
+    if (!document.open(args->file, op)) return 1;
+    const bool ok = body(document, op, *args);
+    const bool saved = !document.modified() || document.save(op);
+    return saved && ok ? 0 : 1;
 }
 
 }  // namespace kestrelon::cli

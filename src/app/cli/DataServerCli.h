@@ -8,6 +8,11 @@
 #include <string>
 #include <vector>
 
+namespace kestrelon {
+class Document;
+class Operator;
+}  // namespace kestrelon
+
 namespace kestrelon::cli {
 
 struct PeerArgs {
@@ -22,6 +27,19 @@ struct PeerArgs {
 std::optional<PeerArgs> parsePeerArgs(const std::vector<std::string>& args,
                                       const std::string& hostOption, bool countOption,
                                       bool onceOption);
+
+struct PeerCommand {
+    const char* usage;
+    std::string hostOption;  // "--to" or "--from"
+    bool countOption = false;
+    bool onceOption = false;
+};
+
+// Parses the peer options, opens FILE under an application object for the sockets, runs the
+// body (which prints its own summary) and saves FILE when it changed. Exit code 2 on bad
+// options, 1 when opening, the body or saving fails, else 0.
+int runPeerCommand(const std::vector<std::string>& words, const PeerCommand& command,
+                   const std::function<bool(Document&, Operator&, const PeerArgs&)>& body);
 
 // Runs the application's event loop until done() asks to end (checked as things happen and
 // every 50 ms) or the process is interrupted.

@@ -6,10 +6,8 @@
 #include <charconv>
 #include <functional>
 #include <cstdio>
-#include <fstream>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -125,17 +123,6 @@ std::optional<RankArgs> parseArgs(const std::vector<std::string>& args) {
     }
     if (!haveFile) return std::nullopt;
     return parsed;
-}
-
-std::optional<PointsTable> readPointsTable(const std::string& path, Operator& op) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    if (in) text << in.rdbuf();
-    if (!in) {
-        op.message(lang(567));  // "Не могу читать файл!"
-        return std::nullopt;
-    }
-    return PointsTable::parse(text.str());
 }
 
 std::string trimmed(std::string_view text) {

@@ -4,10 +4,8 @@
 
 #include <charconv>
 #include <cstdio>
-#include <fstream>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -131,17 +129,6 @@ std::optional<Args> parse(const std::vector<std::string>& args, ResultListOption
     }
     if (!haveFile || !a.out) return std::nullopt;
     return a;
-}
-
-std::optional<PointsTable> readPointsTable(const std::string& path, Operator& op) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    if (in) text << in.rdbuf();
-    if (!in) {
-        op.message(lang(567));  // "Не могу читать файл!"
-        return std::nullopt;
-    }
-    return PointsTable::parse(text.str());
 }
 
 int runResultList(const std::vector<std::string>& args) {

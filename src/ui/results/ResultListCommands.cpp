@@ -5,8 +5,6 @@
 #include <QKeySequence>
 #include <QMenu>
 
-#include <fstream>
-#include <sstream>
 
 #include "core/text/LanguageRows.h"
 #include "core/document/Change.h"
@@ -110,17 +108,6 @@ std::optional<ResultListOptions> askOptions(MainWindow& window, ResultListOption
     o.groupIndex = d.checked("index");
     pointsFileChoice() = d.text("pointsFile").toStdString();
     return o;
-}
-
-std::optional<PointsTable> readPointsTable(const std::string& path, Operator& op) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    if (in) text << in.rdbuf();
-    if (!in) {
-        op.message(lang(row::kCannotRead));
-        return std::nullopt;
-    }
-    return PointsTable::parse(text.str());
 }
 
 void printResultList(MainWindow& window) {
