@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/text/NumberText.h"
 #include "core/text/TimeText.h"
 
 namespace kestrelon {
@@ -21,19 +22,6 @@ std::vector<std::string> splitLines(std::string_view text) {
         }
     }
     return lines;
-}
-
-// A decimal integer at the start (after blanks); 0 when there is none.
-long leadingInteger(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-    long value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        if (value < 100000000) value = value * 10 + (text[i] - '0');
-    }
-    return negative ? -value : value;
 }
 
 // The code part of a course line: its digits in order, plus 20 for F or 10 for S.

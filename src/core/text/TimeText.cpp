@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "core/tables/Records.h"
+#include "core/text/NumberText.h"
 
 namespace kestrelon {
 
@@ -29,29 +30,12 @@ std::string timeToText(std::uint32_t time, TimePrecision precision) {
     return timeToText(time, precision, buffer, sizeof buffer);
 }
 
-namespace {
-
-// A decimal integer prefix; trailing characters are ignored, an empty part counts as 0.
-long leadingNumber(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-    long value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        if (value < 100000000) value = value * 10 + (text[i] - '0');
-    }
-    return negative ? -value : value;
-}
-
-}  // namespace
-
 std::uint32_t textToTime(std::string_view text) {
     long fraction = 0;
     std::string_view clock = text;
     if (const auto comma = text.find(','); comma != std::string_view::npos) {
         const std::string_view after = text.substr(comma + 1);
-        fraction = leadingNumber(after);
+        fraction = leadingInteger(after);
         // The fraction is added as hundredths; above 100, or with a leading zero, it is
         // divided by 10 once (so ",05" adds nothing and ",123" adds 12).
         if (fraction > 100 || (!after.empty() && after[0] == '0')) fraction /= 10;
@@ -62,7 +46,7 @@ std::uint32_t textToTime(std::string_view text) {
     std::size_t start = 0;
     for (std::size_t i = 0; i <= clock.size(); ++i) {
         if (i == clock.size() || clock[i] == ':') {
-            if (colons < 3) parts[colons] = leadingNumber(clock.substr(start, i - start));
+            if (colons < 3) parts[colons] = leadingInteger(clock.substr(start, i - start));
             if (i < clock.size()) ++colons;
             start = i + 1;
         }
