@@ -87,6 +87,10 @@ private:
         s.filterSortKey = 0;
         s.relayLegs = 3;
         s.serverPort = 1000;
+        // A card read at the finish is checked against the category's course in order, and its
+        // finish punch gives the finish time, so reading a card shows the whole flow.
+        s.checkMode = 1;
+        s.finishSource = 1;
     }
 
     bool addCourses() {

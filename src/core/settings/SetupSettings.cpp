@@ -35,4 +35,9 @@ std::string userGuidePath(const UserSettings& settings) {
     return settings.readString(kSetupSection, "dir", "") + "/kestrelon.mht";
 }
 
+std::string userGuideToOpen(const UserSettings& settings, const std::string& shippedGuide) {
+    if (settings.readString(kSetupSection, "dir", "").empty()) return shippedGuide;
+    return userGuidePath(settings);
+}
+
 }  // namespace kestrelon

@@ -23,7 +23,10 @@ void applyLanguage(const UserSettings& settings, LanguageTable& table = Language
 bool autoLoadSetting(const UserSettings& settings);
 void setAutoLoadSetting(UserSettings& settings, bool on);
 
-// "dir" + "/kestrelon.mht": the user guide that "Users guides" opens.
+// "dir" + "/kestrelon.mht": the user guide configured for "Users guides".
 std::string userGuidePath(const UserSettings& settings);
+// The guide "Users guides" opens: the configured one when "dir" names a folder, otherwise the
+// guide shipped with the program.
+std::string userGuideToOpen(const UserSettings& settings, const std::string& shippedGuide);
 
 }  // namespace kestrelon

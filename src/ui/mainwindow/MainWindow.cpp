@@ -16,6 +16,8 @@
 #include "core/settings/SetupSettings.h"
 #include "core/settings/UserSettings.h"
 #include "ui/mainwindow/QtText.h"
+#include "ui/mainwindow/UserGuide.h"
+#include "ui/printing/DesktopReportOpener.h"
 
 namespace kestrelon::ui {
 namespace {
@@ -212,8 +214,9 @@ bool MainWindow::runFileCommand(const std::function<bool()>& command) {
 
 void MainWindow::openUserGuide() {
     // A missing guide is the desktop's to report.
-    QDesktopServices::openUrl(
-        QUrl::fromLocalFile(QString::fromStdString(userGuidePath(m_settings))));
+    DesktopReportOpener desktop;
+    ReportOpener& opener = m_guideOpener ? *m_guideOpener : desktop;
+    opener.open(userGuideToOpen(m_settings, shippedUserGuidePath()));
 }
 
 void MainWindow::showAbout() {

@@ -65,6 +65,7 @@
 #include "ui/mainwindow/WindowServices.h"
 
 namespace kestrelon {
+class ReportOpener;
 class UserSettings;
 }
 
@@ -120,6 +121,8 @@ public:
     void applyLanguage();
     // With the save question; false when cancelled or when the file failed.
     bool openFile(const QString& path);
+    // Where "Users guides" sends the guide; nullptr: the desktop's browser. Tests pass their own.
+    void setUserGuideOpener(ReportOpener* opener) { m_guideOpener = opener; }
 
 Q_SIGNALS:
     void documentChanged();
@@ -184,6 +187,7 @@ private:
     std::array<QAction*, RecentFileList::kSize> m_recentActions{};
     QAction* m_recentSeparator = nullptr;
     std::array<QAction*, 3> m_languageActions{};
+    ReportOpener* m_guideOpener = nullptr;
 };
 
 }  // namespace kestrelon::ui
