@@ -133,7 +133,12 @@ bool saveTextFile(const std::string& text, const std::string& path, Operator& op
 
 bool saveDayResults(Competition& c, const BonusLegs& legs, bool ardf, const std::string& path, Operator& op) {
     refreshResults(c, legs);
-    if (ardf) countFoxes(c, op);
+    if (ardf) {
+        // Counted afresh: foxCount is a shared working field (the draw keeps its keys there), and
+        // a runner whose card was not read found nothing.
+        c.runners.forEachOccupied([](int, RunnerRecord& r) { r.foxCount = 0; });
+        countFoxes(c, op);
+    }
     return saveTextFile(dayResultFileText(c, ardf), path, op);
 }
 

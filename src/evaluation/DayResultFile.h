@@ -44,9 +44,9 @@ std::string dayResultFileText(const Competition& competition, bool ardf);
 // Writes a text file as a whole (an old file stays as it was on failure); on failure says
 // "Не могу записать в файл!" and returns false.
 bool saveTextFile(const std::string& text, const std::string& path, Operator& op);
-// Refreshes the results (ARDF: counts the found controls, which writes foxCount and the
-// comments: a caller holding a document commits the runners afterwards) and writes the file as
-// a whole. On failure says "Не могу записать в файл!" and returns false.
+// Refreshes the results (ARDF: counts the found controls afresh, 0 for a runner whose card was
+// not read, which writes foxCount and the comments: a caller holding a document commits the
+// runners afterwards) and writes the file as a whole. On failure says "Не могу записать в файл!" and returns false.
 bool saveDayResults(Competition& competition, const BonusLegs& legs, bool ardf, const std::string& path,
                     Operator& op);
 

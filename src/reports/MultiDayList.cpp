@@ -146,8 +146,9 @@ HtmlReport multiDayListHtml(const Competition& c, const std::vector<MultiDaySect
     html.write("<pre>");
     const Layout layout{c, o};
     for (const MultiDaySection& section : sections) {
+        html.write("\r\n");
         if (o.groupIndex) html.writeGroupAnchor(section.name);
-        html.write("\r\n<h2>" + escapeHtml(section.name) + "</h2>");
+        html.write("<h2>" + escapeHtml(section.name) + "</h2>");
         html.write(o.secondForm ? secondHeader(layout) : standardHeader(layout));
         int number = 0;
         for (const MultiDayRunner& m : section.runners) {

@@ -12,6 +12,7 @@
 #include "core/text/Cp1251.h"
 #include "core/text/FixedText.h"
 #include "core/text/Language.h"
+#include "CheckFixture.h"
 #include "evaluation/DayResultFile.h"
 #include "evaluation/MultiDay.h"
 #include "support/CommitCounter.h"
@@ -230,6 +231,25 @@ TEST(DayResultFile, ArdfKeepsTheFoundControlsBesideTheTime) {
     // Without ARDF the same slots rank by time alone.
     o.ardf = false;
     EXPECT_EQ(bibsOf(c, multiDayStandings(c, o)[0]), (std::vector<int>{1, 2, 3}));
+}
+
+TEST(DayResultFile, ArdfSaveCountsTheFoundControlsAfresh) {
+    CheckFixture f;
+    CourseRecord& course = f.addCourse("A", {31, 32, 33});
+    const CategoryRecord& category = f.addCategory(&course);
+    RunnerRecord& read = f.addRunner(&category, 1, 101);
+    RunnerRecord& notRead = f.addRunner(&category, 2, 102);
+    read.startTime = notRead.startTime = hms(10, 0, 0);
+    notRead.foxCount = 654321;  // a key left by the draw
+    f.addReadout(101, {31, 33});
+    addFinish(*f.competition, 1, hms(10, 30, 0));
+    addFinish(*f.competition, 2, hms(10, 31, 0));
+    const std::string path = (std::filesystem::temp_directory_path() / "kestrelon-ardf-day.txt").string();
+    ASSERT_TRUE(saveDayResults(*f.competition, BonusLegs{}, true, path, f.op));
+    std::ifstream in(path, std::ios::binary);
+    const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(written, "1 2 00:30:00,00\r\n2 0 00:31:00,00\r\n");
+    std::filesystem::remove(path);
 }
 
 TEST(DayResultFile, ReadingCommitsThroughTheDocumentAndAFailedReadChangesNothing) {
