@@ -14,13 +14,18 @@ namespace {
 
 constexpr int kFoxLimit = 255;
 
+// A day's time for totals and places: a day never read (0) counts as no result.
+std::uint32_t dayTime(std::uint32_t stage) {
+    const std::uint32_t time = stageTime(stage);
+    return time == 0 ? kNoStageResult : time;
+}
+
 // One day's ranking value: smaller is better. ARDF ranks more controls first, then time; a day
 // that is not valid keeps its 24 or 25 hours behind every valid one.
 std::uint32_t dayKey(std::uint32_t stage, bool ardf) {
-    const std::uint32_t time = stageTime(stage);
-    if (!ardf) return time;
+    if (!ardf) return dayTime(stage);
     const int foxes = stageValid(stage) ? stageFoxes(stage) : 0;
-    return static_cast<std::uint32_t>(kFoxLimit - foxes) << 24 | time;
+    return static_cast<std::uint32_t>(kFoxLimit - foxes) << 24 | dayTime(stage);
 }
 
 // Sections in category order and the runners with a start number of each, in table order.
@@ -38,33 +43,38 @@ std::vector<MultiDaySection> collectSections(const Competition& c, bool allCateg
     }
     c.runners.forEachOccupied([&](int slot, const RunnerRecord& r) {
         if (r.bib == 0) return;
-        if (allCategories) {
-            sections[0].runners.push_back({.slot = slot});
-            return;
+        MultiDaySection* section = &sections[0];
+        if (!allCategories) {
+            const auto found = sectionOf.find(r.categoryId);
+            if (found == sectionOf.end()) return;
+            section = &sections[found->second];
         }
-        const auto found = sectionOf.find(r.categoryId);
-        if (found != sectionOf.end()) sections[found->second].runners.push_back({.slot = slot});
+        // The day slots are copied once: the ranking then stays in this section's memory.
+        MultiDayRunner m{.slot = slot, .bib = r.bib};
+        std::copy(std::begin(r.stageResults), std::end(r.stageResults), m.stages.begin());
+        section->runners.push_back(m);
     });
     std::erase_if(sections, [](const MultiDaySection& s) { return s.runners.empty(); });
     return sections;
 }
 
-// Day places and points of one chosen day in one section.
-void rankDay(const Competition& c, MultiDaySection& section, int day, const MultiDayOptions& o) {
-    std::vector<std::uint32_t> keys;
-    keys.reserve(section.runners.size());
-    for (const MultiDayRunner& m : section.runners) keys.push_back(dayKey(c.runners[m.slot].stageResults[day], o.ardf));
-    std::sort(keys.begin(), keys.end());
-    std::uint32_t winner = 0;
-    for (const MultiDayRunner& m : section.runners) {
-        const std::uint32_t stage = c.runners[m.slot].stageResults[day];
-        if (stageValid(stage) && (winner == 0 || stageTime(stage) < winner)) winner = stageTime(stage);
+// Day places and points of one chosen day in one section: the runners sorted by their day key
+// once, equal keys sharing the place of the first of them.
+void rankDay(MultiDaySection& section, int day, const MultiDayOptions& o) {
+    std::vector<std::uint64_t> keyed;
+    keyed.reserve(section.runners.size());
+    for (std::size_t i = 0; i < section.runners.size(); ++i) {
+        keyed.push_back(std::uint64_t{dayKey(section.runners[i].stages[day], o.ardf)} << 32 | i);
     }
-    for (MultiDayRunner& m : section.runners) {
-        const std::uint32_t stage = c.runners[m.slot].stageResults[day];
-        const auto better = static_cast<std::uint32_t>(
-            std::lower_bound(keys.begin(), keys.end(), dayKey(stage, o.ardf)) - keys.begin());
-        m.total += stageTime(stage);
+    std::sort(keyed.begin(), keyed.end());
+    const std::uint32_t first = keyed.empty() ? 0 : section.runners[keyed.front() & 0xFFFFFFFFu].stages[day];
+    const std::uint32_t winner = stageValid(first) ? stageTime(first) : 0;  // without ARDF the smallest time
+    std::uint32_t better = 0;
+    for (std::size_t j = 0; j < keyed.size(); ++j) {
+        if (j > 0 && keyed[j] >> 32 != keyed[j - 1] >> 32) better = static_cast<std::uint32_t>(j);
+        MultiDayRunner& m = section.runners[keyed[j] & 0xFFFFFFFFu];
+        const std::uint32_t stage = m.stages[day];
+        m.total += dayTime(stage);
         if (!stageValid(stage)) {
             m.dayPlace[day] = kIncompletePlace + better;
             m.complete = false;
@@ -109,13 +119,13 @@ std::vector<MultiDaySection> multiDayStandings(const Competition& c, const Multi
     for (MultiDaySection& section : sections) {
         for (MultiDayRunner& m : section.runners) m.complete = true;
         for (int day = 0; day < kMultiDayCount; ++day) {
-            if (o.days[static_cast<std::size_t>(day)]) rankDay(c, section, day, o);
+            if (o.days[static_cast<std::size_t>(day)]) rankDay(section, day, o);
         }
         std::vector<std::pair<OrderKey, std::size_t>> keyed;
         keyed.reserve(section.runners.size());
         for (std::size_t i = 0; i < section.runners.size(); ++i) {
             MultiDayRunner& m = section.runners[i];
-            if (!m.complete) m.placeSum = kIncompletePlace + c.runners[m.slot].bib;
+            if (!m.complete) m.placeSum = kIncompletePlace + static_cast<std::uint32_t>(m.bib);
             if (m.complete && (section.leaderTotal == 0 || m.total < section.leaderTotal)) section.leaderTotal = m.total;
             keyed.emplace_back(orderKey(m, o), i);
         }

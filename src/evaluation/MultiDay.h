@@ -37,11 +37,14 @@ inline constexpr std::uint32_t kIncompletePlace = 30000;
 
 struct MultiDayRunner {
     int slot = 0;
+    int bib = 0;
+    std::array<std::uint32_t, kMultiDayCount> stages{};  // the runner's stageResults
     // Chosen days: the place in the category; 30000 + the count of better runners when the day
     // is not valid. Other days 0.
     std::array<std::uint32_t, kMultiDayCount> dayPlace{};
     std::array<int, kMultiDayCount> dayPoints{};  // tenths
-    std::uint32_t total = 0;     // sum of the chosen days' times (24 or 25 hours for a bad day)
+    std::uint32_t total = 0;     // sum of the chosen days' times (24 or 25 hours for a bad day,
+                                 // 25 for a day never read)
     std::uint32_t placeSum = 0;  // complete: sum of day places; otherwise 30000 + bib
     int foxes = 0;               // ARDF: controls found on the chosen valid days
     int points = 0;              // tenths
