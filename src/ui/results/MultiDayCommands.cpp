@@ -1,4 +1,4 @@
-// The multi-day commands of the PRO menu: save the day's results for the multi-day file, read a
+// The multi-day commands of the Add-on menu ("Дополнительно"): save the day's results for the multi-day file, read a
 // day file into one of the ten day slots, and the overall list (standard, second form, ARDF)
 // with the handicap start file for the next day. The work is done in evaluation/ and reports/;
 // here are the dialogs and where the files go. The dialogs' choices are kept while the
@@ -141,7 +141,8 @@ void add(MainWindow& window, QAction* action, const char* name, std::function<vo
 }  // namespace
 
 void installMultiDayCommands(MainWindow& window) {
-    QMenu* menu = window.topMenu(MenuPosition::Pro);
+    QMenu* menu = window.topMenu(MenuPosition::AddOn);
+    menu->addSeparator();
     add(window, window.addLanguageAction(menu, row::kSaveDayResults), "saveDayResults",
         [](MainWindow& w) { saveDay(w, false); });
     add(window, window.addLanguageAction(menu, row::kReadDayResults), "readDayResults",

@@ -1,4 +1,4 @@
-// The multi-day commands of the PRO menu through the main window: save the day file, read it
+// The multi-day commands of the Add-on menu through the main window: save the day file, read it
 // into day 2 with the day dialog (and hear about the numbers of no runner), and the overall
 // list with the handicap start file.
 #include <QAction>
@@ -60,7 +60,7 @@ private Q_SLOTS:
         for (const QString& name : names) {
             QAction* action = window.findChild<QAction*>(name);
             QVERIFY2(action, qPrintable(name));
-            QVERIFY(window.topMenu(MenuPosition::Pro)->actions().contains(action));
+            QVERIFY(window.topMenu(MenuPosition::AddOn)->actions().contains(action));
         }
         Competition& c = window.competition();
         CategoryRecord* category = c.addCategory(window.op());
