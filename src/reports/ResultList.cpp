@@ -371,25 +371,6 @@ std::string sectionHeading(const Competition& c, const ResultSection& section, c
     return h;
 }
 
-// The viewport of a phone and a style that keeps the `pre` columns in one monospaced font and
-// lets a wide line scroll instead of wrapping.
-std::string extendedHead(std::string head) {
-    const std::size_t at = head.find("<style");
-    if (at != std::string::npos) {
-        head.insert(at, "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\r\n");
-    }
-    const std::size_t end = head.find("-->");
-    if (end != std::string::npos) {
-        head.insert(end,
-                    "pre {font-family: \"DejaVu Sans Mono\", \"Courier New\", monospace;font-size: 9pt;"
-                    "white-space: pre;overflow-x: auto;-webkit-text-size-adjust: none;}\r\n"
-                    "pre b {background: #FFF2A8;}\r\n"
-                    "table {border-collapse: collapse;font-size: 9pt;}\r\n"
-                    "td {white-space: pre;font-family: \"DejaVu Sans Mono\", monospace;padding: 1px 4px;}\r\n");
-    }
-    return head;
-}
-
 void writeHtmlSection(HtmlReport& html, const Competition& c, const ResultSection& section,
                       const ResultListOptions& o, const ListData& data) {
     const bool table = html.form() == HtmlForm::Table;
@@ -413,12 +394,29 @@ void writeHtmlSection(HtmlReport& html, const Competition& c, const ResultSectio
 
 }  // namespace
 
+std::string extendedHtmlHead(std::string head) {
+    const std::size_t at = head.find("<style");
+    if (at != std::string::npos) {
+        head.insert(at, "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\r\n");
+    }
+    const std::size_t end = head.find("-->");
+    if (end != std::string::npos) {
+        head.insert(end,
+                    "pre {font-family: \"DejaVu Sans Mono\", \"Courier New\", monospace;font-size: 9pt;"
+                    "white-space: pre;overflow-x: auto;-webkit-text-size-adjust: none;}\r\n"
+                    "pre b {background: #FFF2A8;}\r\n"
+                    "table {border-collapse: collapse;font-size: 9pt;}\r\n"
+                    "td {white-space: pre;font-family: \"DejaVu Sans Mono\", monospace;padding: 1px 4px;}\r\n");
+    }
+    return head;
+}
+
 HtmlReport resultListHtml(const Competition& c, const std::vector<ResultSection>& sections,
                           const ResultListOptions& o) {
     HtmlReport head;
     head.writeHead("Result list", true);
     HtmlReport html(o.target == ResultListTarget::HtmlTable ? HtmlForm::Table : HtmlForm::Text);
-    html.write(o.extendedHtml ? extendedHead(head.text()) : head.text());
+    html.write(o.extendedHtml ? extendedHtmlHead(head.text()) : head.text());
     html.writeEventHeading(c.settings, lang(kTextResultList));
     if (html.form() == HtmlForm::Text && o.groupIndex) {
         std::vector<std::string> names;

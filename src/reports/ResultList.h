@@ -46,6 +46,10 @@ std::string resultListHeader(const Competition& c, const ResultSection& section,
 std::vector<std::string> resultListLines(const Competition& c, const ResultSection& section,
                                          const ResultListOptions& options, ResultLineForm form);
 
+// "расширенный HTML": the head with a phone's viewport and a style that keeps the `pre` columns
+// in one monospaced font and lets a wide line scroll instead of wrapping.
+std::string extendedHtmlHead(std::string head);
+
 HtmlReport resultListHtml(const Competition& c, const std::vector<ResultSection>& sections,
                           const ResultListOptions& options);
 PageDocument resultListPages(const Competition& c, const std::vector<ResultSection>& sections,

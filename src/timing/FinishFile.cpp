@@ -42,15 +42,6 @@ std::optional<int> leadingInteger(std::string_view text) {
     return static_cast<int>(negative ? -value : value);
 }
 
-std::uint32_t fileTime(std::string_view text) {
-    const std::size_t comma = text.find(',');
-    const std::string_view fraction = comma == std::string_view::npos ? "" : text.substr(comma + 1);
-    if (fraction.size() == 2 && isDigit(fraction[0]) && isDigit(fraction[1])) {
-        return textToTime(text.substr(0, comma)) + static_cast<std::uint32_t>((fraction[0] - '0') * 10 + fraction[1] - '0');
-    }
-    return textToTime(text);
-}
-
 bool validStatus(int status) { return status >= StatusOk && status <= StatusDidNotStart; }
 
 // Appends one line's entry; false when the list is full.
@@ -66,6 +57,15 @@ bool appendLine(Competition& c, const FinishFileLine& line, bool readStatuses, O
 }
 
 }  // namespace
+
+std::uint32_t fileTime(std::string_view text) {
+    const std::size_t comma = text.find(',');
+    const std::string_view fraction = comma == std::string_view::npos ? "" : text.substr(comma + 1);
+    if (fraction.size() == 2 && isDigit(fraction[0]) && isDigit(fraction[1])) {
+        return textToTime(text.substr(0, comma)) + static_cast<std::uint32_t>((fraction[0] - '0') * 10 + fraction[1] - '0');
+    }
+    return textToTime(text);
+}
 
 std::string finishFileLine(int bib, std::uint32_t time, int status) {
     char line[64];

@@ -25,6 +25,10 @@ std::string finishFileText(const Competition& competition);
 // Writes finishFileText; on failure says "Не могу записать в файл!" and returns false.
 bool writeFinishFile(const Competition& competition, const std::string& path, Operator& op);
 
+// A time as the text files write it: two-digit fractions are hundredths exactly as written,
+// anything else goes through the common time parser.
+std::uint32_t fileTime(std::string_view text);
+
 struct FinishFileLine {
     int bib = 0;
     std::uint32_t time = 0;

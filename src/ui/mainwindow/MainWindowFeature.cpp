@@ -23,6 +23,7 @@ WindowFeatures installMainWindowFeatures(MainWindow& window) {
     installStartCommands(window);
     features.printStartList = installStartListCommands(window);
     features.printResultList = installResultListCommands(window);
+    installMultiDayCommands(window);
     // Phase 2: link what works together.
     linkMainViewToFinishDesk(window, features);
     linkPrintCommandsToViewMode(features);

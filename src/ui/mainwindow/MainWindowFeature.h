@@ -51,6 +51,7 @@ void installScoreEventCommands(MainWindow& window);                    // ui/sco
 void installStartCommands(MainWindow& window);                         // ui/start/StartCommands.cpp
 QAction* installStartListCommands(MainWindow& window);                 // ui/start/StartListCommands.cpp
 QAction* installResultListCommands(MainWindow& window);                // ui/results/ResultListCommands.cpp
+void installMultiDayCommands(MainWindow& window);                      // ui/results/MultiDayCommands.cpp
 
 // Phase 2.
 void linkMainViewToFinishDesk(MainWindow& window, const WindowFeatures& features);  // ui/views/MainViewFinishLink.cpp
