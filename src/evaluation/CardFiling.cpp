@@ -150,6 +150,13 @@ RunnerRecord* askRunnerForCard(Document& document, std::uint32_t card, Operator&
     return runner;
 }
 
+// The sound names come with the competition file: only the file name counts, so a name such as
+// "c:\ok.wav" or "../x.wav" is looked up in the data folder and never outside it.
+std::string_view soundFileInDataFolder(std::string_view name) {
+    const std::size_t slash = name.find_last_of("/\\");
+    return slash == std::string_view::npos ? name : name.substr(slash + 1);
+}
+
 bool inOrderCheck(const EventSettings& settings) {
     const auto mode = static_cast<CheckMode>(settings.checkMode);
     return mode == CheckMode::CourseInOrder || mode == CheckMode::CourseByBib;
@@ -293,7 +300,7 @@ FiledCard fileReadCard(Document& document, const ReadoutRecord& read, const Read
     rememberCheckStatus(settings, *filed.runner, statusBefore, state);
     filed.soundFile = verdictSound(settings, *filed.runner);
     if (!filed.soundFile.empty())
-        filing.sound.play(dataFilePath(filing.userSettings, filed.soundFile));
+        filing.sound.play(dataFilePath(filing.userSettings, soundFileInDataFolder(filed.soundFile)));
     if (settings.printAtReadout)
         filed.runnerReceipts = filed.runner->status != 0 && settings.twoReceiptsOnBad ? 2 : 1;
     return filed;

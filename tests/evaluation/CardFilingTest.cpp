@@ -268,6 +268,17 @@ TEST(CardFiling, AGoodReadoutTakesBackOnlyTheBadStatusTheCheckGave) {
     }
 }
 
+TEST(CardFiling, ASoundNameNeverLeavesTheDataFolder) {
+    for (const char* name : {"c:\\ok.wav", "../../ok.wav", "/etc/ok.wav", "ok.wav"}) {
+        FilingBench f;
+        f.addRunner(nullptr, 1, 100);
+        setFieldText(f.settings().goodSound, name);
+        f.file(f.card(100, {31}));
+        ASSERT_EQ(f.sound.played.size(), 1u) << name;
+        EXPECT_EQ(f.sound.played[0], "/sounds/ok.wav") << name;
+    }
+}
+
 TEST(CardFiling, TheFinishFromTheCardGoesToTheDataServer) {
     FilingBench f;
     f.addRunner(nullptr, 5, 100);

@@ -2,29 +2,61 @@
 // memory and ID-card modes, card assignment at reading, and the SRR receiver. A card read at
 // the finish goes to the readout desk, which files it and shows it in the readout panel; a card
 // of the station memory is filed at once.
+#include <QAction>
 #include <QMenu>
 
+#include "core/document/Document.h"
 #include "evaluation/ReadoutArrival.h"
 #include "ui/cardreading/CardReadingController.h"
 #include "ui/cardreading/ReadoutDesk.h"
+#include "ui/cardreading/SportidentDialog.h"
+#include "ui/mainwindow/LanguageTexts.h"
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/mainwindow/MainWindowFeature.h"
 #include "ui/mainwindow/WindowServices.h"
 
 namespace kestrelon::ui {
 
+namespace {
+
+constexpr int kSportidentRow = 384;  // "Параметры SPORTident..."
+
+// "Параметры SPORTident...": the settings are committed through the document; the reader takes
+// the new zero time and several-day switch with the next card.
+QAction* sportidentCommand(MainWindow& window, CardReadingController& controller, ReadoutDesk& desk) {
+    auto* action = new QAction(LanguageTexts::label(kSportidentRow), &window);
+    action->setObjectName(QStringLiteral("sportidentProperties"));
+    QObject::connect(action, &QAction::triggered, &window, [&window, &controller, &desk] {
+        WindowServices& services = window.services();
+        EventSettings& settings = services.document.competition().settings;
+        SportidentDialog dialog(settings, desk.assignAtReadingAction()->isChecked(), services.settings,
+                                services.op, &window);
+        if (dialog.exec() != QDialog::Accepted) return;
+        settings = dialog.settings();
+        desk.assignAtReadingAction()->setChecked(dialog.assignAtReading());
+        services.document.commit(Change().touchSettings());
+        controller.refreshReadingOptions();
+    });
+    QObject::connect(&window, &MainWindow::languageChanged, action,
+                     [action] { action->setText(LanguageTexts::label(kSportidentRow)); });
+    return action;
+}
+
+}  // namespace
+
 CardReadingController* installCardReading(MainWindow& window) {
     WindowServices& services = window.services();
     auto* controller = new CardReadingController(services.document, services.op, services.settings, &window);
     QMenu* service = window.topMenu(MenuPosition::Service);
     service->addSeparator();
+    auto* desk = new ReadoutDesk(window);
+    service->addAction(sportidentCommand(window, *controller, *desk));
     service->addAction(controller->runReadingAction());
     service->addAction(controller->portSettingsAction());
     service->addAction(controller->stationMemoryAction());
     service->addAction(controller->idCardAction());
     service->addAction(controller->srrDialogAction());
     service->addAction(controller->srrReceiveAction());
-    auto* desk = new ReadoutDesk(window);
     service->addAction(desk->assignAtReadingAction());
     controller->setCardFiler([desk](const ReadoutRecord& readout) { desk->file(readout); });
     QObject::connect(controller, &CardReadingController::readoutStored, &window, [&services](int slot) {
