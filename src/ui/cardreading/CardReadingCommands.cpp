@@ -1,7 +1,8 @@
-// The card-reading commands in the Service menu: "Run reading SiCards" (F8), the port, station
-// memory and ID-card modes, card assignment at reading, and the SRR receiver. A card read at
-// the finish goes to the readout desk, which files it and shows it in the readout panel; a card
-// of the station memory is filed at once.
+// The card-reading commands in the Service menu: "Параметры SPORTident...", "Run reading
+// SiCards" (F8), the port, station memory and ID-card modes, card assignment at reading, the
+// station log replay, and the SRR receiver. A card read at the finish or from a station's memory
+// goes to the readout desk, which files it and shows it in the readout panel; every byte the
+// station sends goes to the day's station log.
 #include <QAction>
 #include <QMenu>
 
@@ -10,6 +11,7 @@
 #include "ui/cardreading/CardReadingController.h"
 #include "ui/cardreading/ReadoutDesk.h"
 #include "ui/cardreading/SportidentDialog.h"
+#include "ui/cardreading/StationLogCommands.h"
 #include "ui/mainwindow/LanguageTexts.h"
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/mainwindow/MainWindowFeature.h"
@@ -58,7 +60,9 @@ CardReadingController* installCardReading(MainWindow& window) {
     service->addAction(controller->srrDialogAction());
     service->addAction(controller->srrReceiveAction());
     service->addAction(desk->assignAtReadingAction());
+    service->addAction(replayStationLogCommand(window, *desk));
     controller->setCardFiler([desk](const ReadoutRecord& readout) { desk->file(readout); });
+    controller->setStationLog([&window] { return stationLogFile(window.document(), window.services().settings); });
     QObject::connect(controller, &CardReadingController::readoutStored, &window, [&services](int slot) {
         evaluateStoredReadout(services.document, slot,
                               {services.op, services.sound, services.settings, services.finishEntries,
