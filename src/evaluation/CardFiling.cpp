@@ -150,6 +150,43 @@ RunnerRecord* askRunnerForCard(Document& document, std::uint32_t card, Operator&
     return runner;
 }
 
+// The sound names come with the competition file: only the file name counts, so a name such as
+// "c:\ok.wav" or "../x.wav" is looked up in the data folder and never outside it.
+std::string_view soundFileInDataFolder(std::string_view name) {
+    const std::size_t slash = name.find_last_of("/\\");
+    return slash == std::string_view::npos ? name : name.substr(slash + 1);
+}
+
+bool inOrderCheck(const EventSettings& settings) {
+    const auto mode = static_cast<CheckMode>(settings.checkMode);
+    return mode == CheckMode::CourseInOrder || mode == CheckMode::CourseByBib;
+}
+
+// The in-order check only ever sets a bad status. A bad status it gave this runner earlier in
+// the session, still unchanged, is taken back (the status it replaced returns) before the new
+// readout is checked: the check gives it again if the card is still bad. A status set by hand
+// is never touched.
+void takeBackOwnBadStatus(const EventSettings& settings, RunnerRecord& runner, CardFilingState& state) {
+    const auto own = state.statusSetByCheck.find(runner.id);
+    if (own == state.statusSetByCheck.end()) return;
+    if (runner.status != own->second.given) {
+        state.statusSetByCheck.erase(own);  // changed by hand since: no longer the check's
+        return;
+    }
+    if (inOrderCheck(settings)) runner.status = own->second.before;
+}
+
+void rememberCheckStatus(const EventSettings& settings, const RunnerRecord& runner,
+                         std::uint8_t statusBefore, CardFilingState& state) {
+    if (!inOrderCheck(settings)) return;
+    const bool bad = runner.status == StatusWrongPunch || runner.status == StatusOverTime;
+    if (bad && runner.status != statusBefore) {
+        state.statusSetByCheck[runner.id] = {runner.status, statusBefore};
+    } else {
+        state.statusSetByCheck.erase(runner.id);
+    }
+}
+
 }  // namespace
 
 void correctPunchTimes(const Competition& competition, ReadoutRecord& readout) {
@@ -236,7 +273,7 @@ FiledCard fileReadCard(Document& document, const ReadoutRecord& read, const Read
     if (settings.readoutByBib) identifyByBib(document, filed.scratch, filing.op);
     if (settings.commentIsSecondCard) takeSecondCard(competition, filed.scratch);
 
-    filed.readoutSlot = storeCard(document, filed.scratch, switches.labyrinthMode, filing.op);
+    filed.readoutSlot = storeCard(document, filed.scratch, settings.labyrinthCreate != 0, filing.op);
     if (filed.readoutSlot < 0) {
         filed.outcome = FilingOutcome::TableFull;
         return filed;
@@ -256,11 +293,14 @@ FiledCard fileReadCard(Document& document, const ReadoutRecord& read, const Read
                             .touchRecord(TableKind::Runners, competition.runners.slotOf(runner))
                             .touchRecord(TableKind::Readouts, filed.readoutSlot));
     }
+    takeBackOwnBadStatus(settings, *runner, state);
+    const std::uint8_t statusBefore = runner->status;
     filed.runner = evaluateStoredReadout(document, filed.readoutSlot, filing);
     if (!filed.runner) return filed;
+    rememberCheckStatus(settings, *filed.runner, statusBefore, state);
     filed.soundFile = verdictSound(settings, *filed.runner);
     if (!filed.soundFile.empty())
-        filing.sound.play(dataFilePath(filing.userSettings, filed.soundFile));
+        filing.sound.play(dataFilePath(filing.userSettings, soundFileInDataFolder(filed.soundFile)));
     if (settings.printAtReadout)
         filed.runnerReceipts = filed.runner->status != 0 && settings.twoReceiptsOnBad ? 2 : 1;
     return filed;

@@ -6,6 +6,7 @@
 // the Operator, sounds through the SoundPlayer; every change is committed.
 
 #include <cstdint>
+#include <map>
 #include <string>
 
 #include "core/tables/Records.h"
@@ -16,15 +17,24 @@ namespace kestrelon {
 class Competition;
 class Document;
 
-// Switches of the reading session that the settings record does not hold.
+// Switches of the reading session that the settings record does not hold. (Labyrinth mode is
+// the settings byte labyrinthCreate.)
 struct CardFilingSwitches {
     bool assignAtReading = false;  // "Присвоение ЧИПов при считывании..."
-    bool labyrinthMode = false;    // "Режим лабиринта-создавать участников"
 };
 
-// Kept between cards: the bib last typed for a card without runner.
+// A bad status the in-order check gave a runner, and the status it replaced.
+struct StatusByCheck {
+    std::uint8_t given = 0;
+    std::uint8_t before = 0;
+};
+
+// Kept between cards: the bib last typed for a card without runner, and the bad status the
+// in-order check itself gave each runner (by runner id) in this session, so that a later good
+// readout of the same runner can take back that status and no other.
 struct CardFilingState {
     int lastTypedBib = 0;
+    std::map<std::int32_t, StatusByCheck> statusSetByCheck;
 };
 
 enum class FilingOutcome {

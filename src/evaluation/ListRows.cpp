@@ -13,6 +13,7 @@
 #include "core/text/TimeText.h"
 #include "core/tables/ViewNavigation.h"
 #include "evaluation/LiveStandings.h"
+#include "evaluation/ReadoutSummary.h"
 #include "evaluation/ResultRefresh.h"
 
 namespace kestrelon {
@@ -64,7 +65,8 @@ ListRow listHeader(ViewMode mode) {
         {{-1, "Ol", 0}, {104, nullptr, 20}, {-1, "+", 40}, {94, nullptr, 50}, {298, nullptr, 90},
          {376, nullptr, 170}, {116, nullptr, 210}, {56, nullptr, 390}, {120, nullptr, 440}, {441, nullptr, 560},
          {334, nullptr, 640}, {348, nullptr, 710}, {117, nullptr, 770}},
-        {{94, nullptr, 0}, {124, nullptr, 40}, {123, nullptr, 110}, {298, nullptr, 180}, {141, nullptr, 250}},
+        {{94, nullptr, 0}, {124, nullptr, 40}, {123, nullptr, 110}, {298, nullptr, 180}, {141, nullptr, 250},
+         {116, nullptr, 330}, {243, nullptr, 530}},
         {},
         {{104, nullptr, 20}, {117, nullptr, 70}, {-1, "X", 120}, {-1, "Y", 170}, {215, nullptr, 230},
          {434, nullptr, 300}, {411, nullptr, 350}},
@@ -119,6 +121,17 @@ ListRowSource::ListRowSource(const Competition& c, ViewMode mode, int firstRow, 
             if (r) categories.insert(r->categoryId);
         }
         if (!categories.empty()) m_standings = std::make_unique<LiveStandings>(c, categories);
+    }
+    if (mode == ViewMode::Readouts) {
+        // The runner carrying each card on screen: the first in table order, as at filing.
+        for (int slot = firstRow; slot < firstRow + rowCount; ++slot) {
+            if (const ReadoutRecord* r = c.readouts.at(slot); r && r->cardNumber != 0)
+                m_runnerOfCard.emplace(r->cardNumber, nullptr);
+        }
+        for (const RunnerRecord& runner : c.runners) {
+            const auto it = m_runnerOfCard.find(static_cast<std::int32_t>(runner.cardNumber));
+            if (it != m_runnerOfCard.end() && !it->second) it->second = &runner;
+        }
     }
     if (mode == ViewMode::Courses) {
         for (const CategoryRecord& category : c.categories) {
@@ -267,6 +280,10 @@ void ListRowSource::readoutRow(int slot, ListRow& out) const {
     if (r->startTime != 0) add(out, 110, timeToText(r->startTime, m_precision));
     if (r->finishTime != 0) add(out, 180, timeToText(r->finishTime, m_precision));
     add(out, 250, number(r->punchCount));
+    const auto owner = m_runnerOfCard.find(r->cardNumber);
+    if (owner == m_runnerOfCard.end() || !owner->second) return;
+    add(out, 330, field(owner->second->name));
+    add(out, 530, verdictWords(m_competition.settings, *owner->second));
 }
 
 void ListRowSource::controlPointRow(int slot, ListRow& out) const {

@@ -70,6 +70,7 @@ private:
     FinishTyping m_typing;
     std::unique_ptr<LiveStandings> m_standings;
     std::unordered_map<int, std::string> m_categoriesOfCourse;
+    std::unordered_map<std::int32_t, const RunnerRecord*> m_runnerOfCard;  // readouts on screen
 };
 
 // Texts shared with the display pages: the result or the status word of a runner; "<start"

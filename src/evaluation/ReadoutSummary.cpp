@@ -22,6 +22,18 @@ std::vector<int> missingControls(const CourseRecord& course, const ReadoutRecord
     return missing;
 }
 
+std::string verdictWords(const EventSettings& settings, const RunnerRecord& runner, bool* good) {
+    if (good) *good = runner.status == StatusOk && runner.penalty == 0;
+    if (runner.status == StatusOk)
+        return runner.penalty == 0 ? localText("верно", "OK") : localText("штраф", "penalty");
+    // A status given by hand (disqualified, did not finish) reads as its own name.
+    if (runner.status != StatusWrongPunch && runner.status <= std::size(settings.statusNames)) {
+        const std::string_view name = fieldText(settings.statusNames[runner.status - 1]);
+        if (!name.empty()) return std::string(name);
+    }
+    return localText("ошибка", "not OK");
+}
+
 ReadoutSummary summarizeFiledCard(const Competition& competition, const FiledCard& filed) {
     ReadoutSummary line;
     line.cardNumber = filed.scratch.cardNumber;
@@ -47,11 +59,7 @@ ReadoutSummary summarizeFiledCard(const Competition& competition, const FiledCar
     line.runner = std::string(fieldText(runner.name));
     if (const CategoryRecord* category = competition.findCategory(runner.categoryId))
         line.category = std::string(fieldText(category->name));
-    line.good = runner.status == 0 && runner.penalty == 0;
-    line.verdict = runner.status == 0
-                       ? (runner.penalty == 0 ? localText("верно", "OK")
-                                              : localText("штраф", "penalty"))
-                       : localText("ошибка", "not OK");
+    line.verdict = verdictWords(competition.settings, runner, &line.good);
     line.result = resultText(runner, competition.settings.timePrecision);
     line.place = runner.place;
     if (const CourseRecord* course = categoryCourse(competition, runner, nullptr);

@@ -19,6 +19,10 @@ struct ReadoutSummary {
     std::vector<int> missingControls;  // course controls not punched, in course order
 };
 
+// The verdict of a filed card in words (cp1251): correct, penalty, wrong punch, or the name of
+// another status. good tells the colour.
+std::string verdictWords(const EventSettings& settings, const RunnerRecord& runner, bool* good = nullptr);
+
 // The course controls not among the readout's punches.
 std::vector<int> missingControls(const CourseRecord& course, const ReadoutRecord& readout);
 

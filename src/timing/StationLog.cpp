@@ -12,6 +12,9 @@ namespace kestrelon {
 LoggedByteLink::LoggedByteLink(ByteLink& link, const std::string& logPath)
     : m_link(link), m_log(std::fopen(logPath.c_str(), "ab")) {}
 
+LoggedByteLink::LoggedByteLink(std::unique_ptr<ByteLink> link, const std::string& logPath)
+    : m_owned(std::move(link)), m_link(*m_owned), m_log(std::fopen(logPath.c_str(), "ab")) {}
+
 LoggedByteLink::~LoggedByteLink() {
     if (m_log) std::fclose(m_log);
 }
@@ -55,16 +58,18 @@ std::vector<std::uint8_t> readStationLog(const std::string& path, bool* ok) {
     return bytes;
 }
 
-std::size_t ReplayByteLink::read(std::uint8_t* buffer, std::size_t max, int) {
-    if (m_interrupted) return 0;
+std::size_t ReplayByteLink::read(std::uint8_t* buffer, std::size_t max, int timeoutMs) {
+    if (m_interrupted || max == 0) return 0;
     if (m_next >= m_bytes.size()) {
         m_interrupted = true;
         return 0;
     }
-    const std::size_t n = std::min(max, m_bytes.size() - m_next);
-    std::memcpy(buffer, m_bytes.data() + m_next, n);
-    m_next += n;
-    return n;
+    // The reader asks what is waiting (timeout 0) before each request to see whether the station
+    // is out of step; at the desk the answer had not come yet. And one byte at a time, so that no
+    // answer is read ahead of its request.
+    if (timeoutMs == 0) return 0;
+    buffer[0] = m_bytes[m_next++];
+    return 1;
 }
 
 std::vector<ReadoutRecord> replayStationLog(const std::vector<std::uint8_t>& bytes,

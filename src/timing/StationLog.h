@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@ class LoggedByteLink : public ByteLink {
 public:
     // A log that cannot be opened logs nothing; reading goes on.
     LoggedByteLink(ByteLink& link, const std::string& logPath);
+    // Owns the link it logs (a reading thread's port).
+    LoggedByteLink(std::unique_ptr<ByteLink> link, const std::string& logPath);
     ~LoggedByteLink() override;
     bool logging() const { return m_log != nullptr; }
 
@@ -31,6 +34,7 @@ public:
     bool setBaudRate(int baud) override { return m_link.setBaudRate(baud); }
 
 private:
+    std::unique_ptr<ByteLink> m_owned;
     ByteLink& m_link;
     std::FILE* m_log = nullptr;
 };
@@ -38,8 +42,9 @@ private:
 // The bytes received in a log, in order; lines that are not received chunks are skipped.
 std::vector<std::uint8_t> readStationLog(const std::string& path, bool* ok = nullptr);
 
-// Serves the logged bytes as if the station sent them; writes are accepted and dropped. When
-// the bytes run out the link counts as interrupted.
+// Serves the logged bytes as if the station sent them, each in answer to the request before
+// it: nothing is waiting before a request. Writes are accepted and dropped. When the bytes run
+// out the link counts as interrupted.
 class ReplayByteLink : public ByteLink {
 public:
     explicit ReplayByteLink(std::vector<std::uint8_t> bytes) : m_bytes(std::move(bytes)) {}

@@ -96,7 +96,7 @@ TEST(CardFiling, CorrectionOfMinusTwoMinutesMovesEveryPunchOnThatControl) {
 
 TEST(CardFiling, LabyrinthModeCreatesARunnerPerReadout) {
     FilingBench f;
-    f.switches.labyrinthMode = true;
+    f.settings().labyrinthCreate = 1;
     for (int i = 0; i < 3; ++i) f.file(f.card(700, {31}));
     ASSERT_EQ(f.competition->readouts.count(), 3);
     ASSERT_EQ(f.competition->runners.count(), 3);
@@ -231,6 +231,51 @@ TEST(CardFiling, ABadCheckPlaysTheBadSoundAndAsksForTwoReceipts) {
         EXPECT_EQ(filed.runnerReceipts, bad ? 2 : 1);
         ASSERT_EQ(f.sound.played.size(), 1u);
         EXPECT_EQ(f.sound.played[0], bad ? "/sounds/bad.wav" : "/sounds/ok.wav");
+    }
+}
+
+// In-order check: a later good readout takes back the bad status the check gave, never a
+// status given by hand.
+TEST(CardFiling, AGoodReadoutTakesBackOnlyTheBadStatusTheCheckGave) {
+    struct Case {
+        const char* name;
+        bool append;        // the second card merged or replacing
+        int handStatus;     // set by hand before the first card (-1: none)
+        int handAfter;      // set by hand between the cards (-1: none)
+        int expected;       // status after the good second card
+    };
+    const Case cases[] = {
+        {"merged", true, -1, -1, StatusOk},
+        {"replaced", false, -1, -1, StatusOk},
+        {"dsq by hand before, replaced by the bad check", false, 3, -1, 3},
+        {"wrong punch by hand before", false, StatusWrongPunch, -1, StatusWrongPunch},
+        {"dsq by hand between", false, -1, 4, 4},
+        {"restored by hand between", false, -1, StatusOk, StatusOk},
+        {"dsq by hand, then bad, then good", true, 5, -1, 5},
+    };
+    for (const Case& c : cases) {
+        FilingBench f;
+        CourseRecord& course = f.addCourse("A", {31, 32});
+        RunnerRecord& runner = f.addRunner(&f.addCategory(&course), 1, 100);
+        f.settings().checkMode = 1;
+        f.settings().appendOnReread = c.append ? 1 : 0;
+        if (c.handStatus >= 0) runner.status = static_cast<std::uint8_t>(c.handStatus);
+        f.file(f.card(100, {31}, 3600000));  // 32 missing
+        EXPECT_NE(runner.status, StatusOk) << c.name;
+        if (c.handAfter >= 0) runner.status = static_cast<std::uint8_t>(c.handAfter);
+        f.file(f.card(100, c.append ? std::vector<int>{32} : std::vector<int>{31, 32}, 3660000));
+        EXPECT_EQ(runner.status, c.expected) << c.name;
+    }
+}
+
+TEST(CardFiling, ASoundNameNeverLeavesTheDataFolder) {
+    for (const char* name : {"c:\\ok.wav", "../../ok.wav", "/etc/ok.wav", "ok.wav"}) {
+        FilingBench f;
+        f.addRunner(nullptr, 1, 100);
+        setFieldText(f.settings().goodSound, name);
+        f.file(f.card(100, {31}));
+        ASSERT_EQ(f.sound.played.size(), 1u) << name;
+        EXPECT_EQ(f.sound.played[0], "/sounds/ok.wav") << name;
     }
 }
 

@@ -231,6 +231,32 @@ TEST_F(ListRowsTest, StartGateAndTypedNumbers) {
     EXPECT_EQ(cells(out), (std::map<int, std::string>{{170, "45"}}));
 }
 
+TEST_F(ListRowsTest, AReadoutRowNamesItsRunnerAndTheVerdictAtTheRight) {
+    ReadoutRecord& r = c.readouts[c.createRecord(TableKind::Readouts, op)];
+    r.cardNumber = 7001234;
+    c.readouts[c.createRecord(TableKind::Readouts, op)].cardNumber = 555;  // nobody carries it
+    RunnerRecord& first = runner("Petrov", 7);
+    first.cardNumber = 7001234;
+    runner("Later", 8).cardNumber = 7001234;  // the first runner with the card is the one filed
+    setFieldText(c.settings.statusNames[3], utf8ToCp1251("Снят"));
+    const struct {
+        int status;
+        int penalty;
+        const char* verdict;
+    } cases[] = {{0, 0, "верно"}, {0, 60, "штраф"}, {1, 0, "ошибка"}, {4, 0, "Снят"}, {3, 0, "ошибка"}};
+    for (const auto& k : cases) {
+        first.status = static_cast<std::uint8_t>(k.status);
+        first.penalty = static_cast<std::uint16_t>(k.penalty);
+        const auto shown = row(ViewMode::Readouts, 0);
+        EXPECT_EQ(shown.at(330), "Petrov");
+        EXPECT_EQ(shown.at(530), k.verdict) << k.status;
+    }
+    EXPECT_EQ(row(ViewMode::Readouts, 1).count(330), 0u);
+    const ListRow header = listHeader(ViewMode::Readouts);
+    EXPECT_EQ(cells(header).at(330), cp1251ToUtf8(lang(116)));
+    EXPECT_EQ(cells(header).at(530), cp1251ToUtf8(lang(243)));
+}
+
 TEST_F(ListRowsTest, ReadoutAndControlPointRows) {
     ReadoutRecord& r = c.readouts[c.createRecord(TableKind::Readouts, op)];
     r.cardNumber = 7001234;

@@ -2,12 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <unistd.h>
 
 #include "CardImage.h"
 #include "StationModel.h"
 #include "core/text/TimeText.h"
 #include "support/ModelLink.h"
 #include "timing/CardSession.h"
+#include "timing/StationLog.h"
 
 using namespace kestrelon;
 using sim::CardSpec;
@@ -330,4 +333,37 @@ TEST(CardReading, StopEndsAWaitAtOnce) {
     EXPECT_EQ(device.timeouts(), 0) << "no read was even tried";
     link.clearAborted();
     EXPECT_TRUE(link.readAborted()) << "clearing does not undo a stop";
+}
+
+// The raw station log: the cards of a log read again give the same readouts, for every family,
+// those read in several blocks too.
+TEST_F(CardReaderTest, AStationLogReplaysToTheSameReadouts) {
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("kestrelon-station-log-" + std::to_string(::getpid()) + ".log"))
+                                 .string();
+    std::filesystem::remove(path);
+    std::vector<ReadoutRecord> read;
+    {
+        LoggedByteLink logged(device, path);
+        ASSERT_TRUE(logged.logging());
+        StationLink loggedLink(logged);
+        for (const auto& inserted :
+             {card(SimFamily::SiCard5, 36353, 30), card(SimFamily::SiCard6, 500029, 40),
+              card(SimFamily::SiCard8, 2005331, 30), card(SimFamily::SiCard10, 7050892, 128),
+              card(SimFamily::SiCard11, 9993810, 3)}) {
+            device.insert(inserted);
+            CardEvent e;
+            for (int turn = 0; turn < 20 && e.kind == CardEvent::Kind::Nothing; ++turn)
+                e = readNextCard(loggedLink, {}, false);
+            ASSERT_EQ(e.kind, CardEvent::Kind::Readout) << inserted.number;
+            read.push_back(e.readout);
+        }
+    }
+    bool ok = false;
+    const std::vector<ReadoutRecord> replayed = replayStationLog(readStationLog(path, &ok), {});
+    EXPECT_TRUE(ok);
+    ASSERT_EQ(replayed.size(), read.size());
+    for (std::size_t i = 0; i < read.size(); ++i)
+        EXPECT_EQ(std::memcmp(&replayed[i], &read[i], sizeof(ReadoutRecord)), 0) << read[i].cardNumber;
+    std::filesystem::remove(path);
 }

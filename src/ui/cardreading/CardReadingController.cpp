@@ -17,6 +17,7 @@
 #include "platform/SerialPortLink.h"
 #include "platform/WorkerThread.h"
 #include "timing/ReadoutStore.h"
+#include "timing/StationLog.h"
 #include "ui/cardreading/PortSettingsDialog.h"
 #include "ui/mainwindow/LanguageTexts.h"
 #include "ui/mainwindow/QtText.h"
@@ -119,7 +120,9 @@ void CardReadingController::startReading() {
         m_operator.message(portOpenFailureText(port, opened.error));
         return;
     }
-    m_readingWorker = new CardReadingWorker(std::move(opened.link), readingOptionsOf(s));
+    std::unique_ptr<ByteLink> link = std::move(opened.link);
+    if (m_stationLog) link = std::make_unique<LoggedByteLink>(std::move(link), m_stationLog());
+    m_readingWorker = new CardReadingWorker(std::move(link), readingOptionsOf(s));
     m_readingWorker->setIdCardMode(m_idCard->isChecked());
     m_readingWorker->setStationMemoryMode(m_stationMemory->isChecked());
     connectReadingWorker(m_readingWorker);
@@ -204,7 +207,14 @@ void CardReadingController::onStationMemoryRead(bool complete, const ReadoutReco
     CardReadingWorker* worker = m_readingWorker;
     if (m_memoryProgress) m_memoryProgress->close();
     if (!message.isEmpty()) m_operator.message(message.toStdString());
-    if (complete) storeReadout(m_document, readout, m_operator);
+    if (complete) {
+        // A station's memory is filed like a card read at the finish.
+        if (m_fileCard) {
+            m_fileCard(readout);
+        } else {
+            storeReadout(m_document, readout, m_operator);
+        }
+    }
     if (worker && worker == m_readingWorker) worker->continueAfterStationMemory();
 }
 

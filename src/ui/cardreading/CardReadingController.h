@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "core/tables/Records.h"
 #include "platform/CardReadingWorker.h"
@@ -52,9 +53,12 @@ public:
     void refreshReadingOptions();
     // Menu texts from the language table again, after a language change.
     void retranslate();
-    // Who files a card read at the finish; without one the card is only stored (and
-    // readoutStored says where).
+    // Who files a card read at the finish or from a station's memory; without one the card is
+    // only stored (and readoutStored says where, for a card read at the finish).
     void setCardFiler(std::function<void(const ReadoutRecord&)> filer) { m_fileCard = std::move(filer); }
+    // Where the reading thread appends every byte the station sends (asked at each start of
+    // reading); without it nothing is logged.
+    void setStationLog(std::function<std::string()> logFile) { m_stationLog = std::move(logFile); }
 
     // The SRR dialog's test: opens the SRR port and lists the SRR stations the receiver hears.
     // false when the port could not be opened.
@@ -110,6 +114,7 @@ private:
     SrrReceiverWorker* m_srrWorker = nullptr;
     bool m_srrOn = false;
     std::function<void(const ReadoutRecord&)> m_fileCard;
+    std::function<std::string()> m_stationLog;
 };
 
 }  // namespace kestrelon::ui

@@ -4,12 +4,14 @@
 #include <QDockWidget>
 #include <QListWidget>
 
+#include "core/services/SoundPlayer.h"
 #include "core/text/Cp1251.h"
 #include "core/text/LocalText.h"
 #include "evaluation/ReadoutSummary.h"
 #include "ui/dataserver/DataServerCommands.h"
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/mainwindow/WindowServices.h"
+#include "ui/receipt/ReceiptCommands.h"
 #include "ui/receipt/ReceiptPrinting.h"
 
 namespace kestrelon::ui {
@@ -54,26 +56,37 @@ ReadoutDesk::ReadoutDesk(MainWindow& window)
 }
 
 void ReadoutDesk::file(const ReadoutRecord& readout) {
-    m_queue.push_back(readout);
+    m_queue.push_back({readout, false});
+    fileQueue();
+}
+
+void ReadoutDesk::replay(const std::vector<ReadoutRecord>& cards) {
+    for (const ReadoutRecord& card : cards) m_queue.push_back({card, true});
+    fileQueue();
+}
+
+void ReadoutDesk::fileQueue() {
     // A question of an earlier card runs a nested event loop that may deliver the next card
     // here: it waits in the queue and the outer loop files it.
     if (m_filing) return;
     m_filing = true;
     while (!m_queue.empty()) {
-        const ReadoutRecord next = m_queue.front();
+        const QueuedCard next = m_queue.front();
         m_queue.pop_front();
         fileOne(next);
     }
     m_filing = false;
 }
 
-void ReadoutDesk::fileOne(const ReadoutRecord& readout) {
+void ReadoutDesk::fileOne(const QueuedCard& card) {
     WindowServices& services = m_window.services();
-    const ReadoutFiling filing{services.op, services.sound, services.settings, dataServerOf(m_window),
+    SilentSoundPlayer silent;
+    SoundPlayer& sound = card.replayed ? silent : m_sound ? *m_sound : services.sound;
+    const ReadoutFiling filing{services.op, sound, services.settings, dataServerOf(m_window),
                                services.bonusLegs.inUse()};
-    const FiledCard filed = fileReadCard(services.document, readout, filing, m_switches, m_state);
+    const FiledCard filed = fileReadCard(services.document, card.readout, filing, m_switches, m_state);
     show(filed);
-    printReceipts(filed);
+    if (!card.replayed) printCardReceipts(filed);
     Q_EMIT cardFiled(filed);
 }
 
@@ -85,12 +98,17 @@ void ReadoutDesk::show(const FiledCard& filed) {
     while (m_panel->count() > kPanelLines) delete m_panel->takeItem(m_panel->count() - 1);
 }
 
-void ReadoutDesk::printReceipts(const FiledCard& filed) {
-    if (filed.noRunnerReceipt) printReadoutReceipt(m_window, nullptr, filed.scratch);
-    if (filed.runnerReceipts == 0 || !filed.runner) return;
-    const ReadoutRecord* stored = m_window.competition().readouts.at(filed.readoutSlot);
-    printReadoutReceipt(m_window, filed.runner, stored ? *stored : filed.scratch);
-    if (filed.runnerReceipts == 2) printReadoutReceipt(m_window, filed.runner, filed.scratch);
+void ReadoutDesk::printCardReceipts(const FiledCard& filed) {
+    std::vector<Receipt> receipts;
+    if (filed.noRunnerReceipt) receipts.push_back(buildWindowReceipt(m_window, nullptr, filed.scratch));
+    if (filed.runnerReceipts > 0 && filed.runner) {
+        const ReadoutRecord* stored = m_window.competition().readouts.at(filed.readoutSlot);
+        receipts.push_back(buildWindowReceipt(m_window, filed.runner, stored ? *stored : filed.scratch));
+        // The second copy shows the card as it was read.
+        if (filed.runnerReceipts == 2) receipts.push_back(buildWindowReceipt(m_window, filed.runner, filed.scratch));
+    }
+    std::erase_if(receipts, [](const Receipt& receipt) { return !receipt.built; });
+    printReceipts(receipts, m_window.competition().settings, m_window.op());
 }
 
 }  // namespace kestrelon::ui

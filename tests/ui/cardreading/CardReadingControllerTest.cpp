@@ -71,7 +71,10 @@ struct Bench {
 class CardReadingControllerTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8()); }
+    void initTestCase() {
+        qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
+        qputenv("XDG_DATA_HOME", m_config.path().toUtf8());  // the station log of the window
+    }
 
     void readsCardsIntoTheReadoutsTable() {
         test::TempFolder folder;
