@@ -6,6 +6,7 @@
 
 #include "evaluation/ReadoutArrival.h"
 #include "ui/cardreading/CardReadingController.h"
+#include "ui/cardreading/ReadingStatus.h"
 #include "ui/cardreading/ReadoutDesk.h"
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/mainwindow/MainWindowFeature.h"
@@ -27,6 +28,9 @@ CardReadingController* installCardReading(MainWindow& window) {
     auto* desk = new ReadoutDesk(window);
     service->addAction(desk->assignAtReadingAction());
     controller->setCardFiler([desk](const ReadoutRecord& readout) { desk->file(readout); });
+    auto* status = new ReadingStatus(window, *controller);
+    QObject::connect(desk, &ReadoutDesk::cardFiled, status, &ReadingStatus::showFiled);
+    QObject::connect(&window, &MainWindow::languageChanged, status, &ReadingStatus::retranslate);
     QObject::connect(controller, &CardReadingController::readoutStored, &window, [&services](int slot) {
         evaluateStoredReadout(services.document, slot,
                               {services.op, services.sound, services.settings, services.finishEntries,

@@ -113,12 +113,14 @@ void CardReadingController::toggleReading() {
 void CardReadingController::startReading() {
     const EventSettings& s = m_document.competition().settings;
     const int port = std::clamp(s.serialPort + 1, 1, kStationPortCount);
-    PortOpenResult opened =
-        SerialPortLink::open(portDevicePath(m_settings, port), stationBaudRate(s.usbStation));
+    const std::string device = portDevicePath(m_settings, port);
+    PortOpenResult opened = SerialPortLink::open(device, stationBaudRate(s.usbStation));
     if (!opened.link) {
-        m_operator.message(portOpenFailureText(port, opened.error));
+        m_operator.message(portOpenFailureText(port, device, opened));
         return;
     }
+    m_readingPort = port;
+    m_readingDevice = device;
     m_readingWorker = new CardReadingWorker(std::move(opened.link), readingOptionsOf(s));
     m_readingWorker->setIdCardMode(m_idCard->isChecked());
     m_readingWorker->setStationMemoryMode(m_stationMemory->isChecked());
@@ -138,6 +140,9 @@ void CardReadingController::connectReadingWorker(CardReadingWorker* w) {
     });
     connect(w, &CardReadingWorker::stationMemoryRead, this,
             &CardReadingController::onStationMemoryRead);
+    connect(w, &CardReadingWorker::cardUnread, this, [this, w] {
+        if (w == m_readingWorker) Q_EMIT cardUnread();
+    });
     connect(w, &CardReadingWorker::finished, this, &CardReadingController::onReadingFinished);
 }
 
@@ -172,9 +177,15 @@ void CardReadingController::onMasterModeAnswered(int baud) {
     Q_EMIT readingChanged(true);
 }
 
-void CardReadingController::onReadingFinished() {
-    // The port went away under a running reader (a station unplugged): reading is off.
-    if (sender() == m_readingWorker) stopReading();
+void CardReadingController::onReadingFinished(bool lost) {
+    // The port went away under a running reader (a station unplugged): reading is off, and the
+    // operator hears it once. (A port lost before the station answered is a silent station.)
+    if (sender() != m_readingWorker) return;
+    const bool wasReading = m_readingOn;
+    stopReading();
+    if (!lost || !wasReading) return;
+    Q_EMIT portLost();
+    m_operator.message(portLostText(m_readingPort, m_readingDevice));
 }
 
 void CardReadingController::onReadoutRead(const ReadoutRecord& readout) {
@@ -212,10 +223,10 @@ void CardReadingController::onStationMemoryRead(bool complete, const ReadoutReco
 
 bool CardReadingController::testSrrPort(int port, bool usb) {
     m_srrPort.reset();
-    PortOpenResult opened =
-        SerialPortLink::open(portDevicePath(m_settings, port), stationBaudRate(usb));
+    const std::string device = portDevicePath(m_settings, port);
+    PortOpenResult opened = SerialPortLink::open(device, stationBaudRate(usb));
     if (!opened.link) {
-        m_operator.message(portOpenFailureText(port, opened.error));
+        m_operator.message(portOpenFailureText(port, device, opened));
         return false;
     }
     if (const auto report = srrStationReport(srrTestExchange(*opened.link)))
