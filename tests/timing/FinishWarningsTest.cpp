@@ -33,10 +33,14 @@ TEST(FinishWarnings, NumbersWithoutRunnerAndRepeatedCrossingsAreWarnedAboutNothi
         int crossing;
     };
     const Case cases[] = {
-        {0, Kind::None, 0, 0},          {1, Kind::NoRunner, 999, 0},
-        {2, Kind::None, 0, 0},          {3, Kind::None, 0, 0},
-        {4, Kind::RepeatedCrossing, 101, 2}, {5, Kind::RepeatedCrossing, 101, 3},
-        {6, Kind::None, 0, 0},          {7, Kind::None, 0, 0},  // past the last line
+        {0, Kind::None, 0, 0},
+        {1, Kind::NoRunner, 999, 0},
+        {2, Kind::None, 0, 0},
+        {3, Kind::None, 0, 0},
+        {4, Kind::RepeatedCrossing, 101, 2},
+        {5, Kind::RepeatedCrossing, 101, 3},
+        {6, Kind::None, 0, 0},
+        {7, Kind::None, 0, 0},  // past the last line
     };
     for (const Case& expected : cases) {
         const FinishWarning w = finishWarningAt(c, expected.row);
