@@ -15,6 +15,7 @@
 #include "evaluation/LiveStandings.h"
 #include "evaluation/ReadoutSummary.h"
 #include "evaluation/ResultRefresh.h"
+#include "timing/FinishWarnings.h"
 
 namespace kestrelon {
 
@@ -248,7 +249,8 @@ void ListRowSource::finishRow(int slot, ListRow& out) const {
         add(out, 170, format("St %4d", (~f->bib & 0x7FFF) + 1));
         return;
     } else if (f->bib != 0) {
-        add(out, 170, number(f->bib));
+        const bool warned = finishWarningAt(m_competition, slot).kind != FinishWarning::Kind::None;
+        add(out, 170, number(f->bib), warned ? CellStyle::Warning : CellStyle::Plain);
     }
     if (typing) return;
     if (const RunnerRecord* r = m_competition.runnerByBib(f->bib)) finishRunnerCells(*r, out);

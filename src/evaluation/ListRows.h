@@ -21,6 +21,7 @@ enum class CellStyle : std::uint8_t {
     Plain,
     OwnCard,  // the card number of a runner with an own card
     Typing,   // the start number being typed into a finish line
+    Warning,  // the number of a finish line to look at again (no runner, a repeated crossing)
 };
 
 struct ListCell {

@@ -1,7 +1,10 @@
 #include "platform/PortList.h"
 
-#include "core/text/Cp1251.h"
+#include <cerrno>
+
 #include "core/settings/UserSettings.h"
+#include "core/text/Cp1251.h"
+#include "core/text/LocalText.h"
 
 namespace kestrelon {
 
@@ -34,28 +37,67 @@ std::string portListText(int port, const PortOpenResult& probe) {
     const std::string name = portKey(port) + ":";
     switch (probe.status) {
         case PortStatus::Open:
-            return name + "c" + utf8ToCp1251("вободен");  // Latin c, as always shown
+            return name + localText("cвободен", "free");  // Latin c, as always shown
         case PortStatus::Absent:
-            return name + utf8ToCp1251("нет");
+            return name + localText("нет", "absent");
         case PortStatus::Busy:
-            return name + utf8ToCp1251("занят");
+            return name + localText("занят", "busy");
         case PortStatus::Failed:
             break;
     }
     return name + "(err" + std::to_string(probe.error) + ")";
 }
 
+std::string portChoiceText(int port, const std::string& path, const PortOpenResult& probe) {
+    return portListText(port, probe) + "  " + utf8ToCp1251(path);
+}
+
 std::vector<std::string> listStationPorts(const UserSettings& settings) {
     std::vector<std::string> texts;
     for (int port = 1; port <= kStationPortCount; ++port) {
-        texts.push_back(portListText(port, SerialPortLink::probe(portDevicePath(settings, port))));
+        const std::string path = portDevicePath(settings, port);
+        texts.push_back(portChoiceText(port, path, SerialPortLink::probe(path)));
     }
     return texts;
 }
 
-std::string portOpenFailureText(int port, int error) {
-    return utf8ToCp1251("Не могу инициализировать порт COM") + std::to_string(port) +
-           ", err=" + std::to_string(error);
+namespace {
+
+std::string portName(int port, const std::string& path) {
+    return portKey(port) + " (" + utf8ToCp1251(path) + ")";
+}
+
+std::string openFailureReason(const PortOpenResult& failure) {
+    switch (failure.status) {
+        case PortStatus::Absent:
+            return localText("нет такого устройства", "no such device");
+        case PortStatus::Busy:
+            return localText("занят другой программой", "busy, another program holds it");
+        case PortStatus::Open:
+        case PortStatus::Failed:
+            break;
+    }
+    if (failure.error == EACCES || failure.error == EPERM) {
+        return localText("нет доступа (пользователю нужна группа dialout)",
+                         "permission denied (the user needs the dialout group)");
+    }
+    if (failure.error == ENOTTY) return localText("это не последовательный порт", "not a serial port");
+    return localText("ошибка ", "error ") + std::to_string(failure.error);
+}
+
+}  // namespace
+
+std::string portOpenFailureText(int port, const std::string& path, const PortOpenResult& failure) {
+    return localText("Не могу открыть порт ", "Cannot open port ") + portName(port, path) + ": " +
+           openFailureReason(failure);
+}
+
+std::string portLostText(int port, const std::string& path) {
+    return localText("Порт ", "Port ") + portName(port, path) +
+           localText(" пропал во время чтения: чтение ЧИПов выключено. Проверьте кабель и включите "
+                     "чтение снова (F8).",
+                     " was lost while reading: card reading is off. Check the cable and switch "
+                     "reading on again (F8).");
 }
 
 }  // namespace kestrelon

@@ -24,11 +24,20 @@ inline int stationBaudRate(bool usb) {
     return usb ? 38400 : 4800;
 }
 
-// "COM%d:cвободен", "COM%d:нет", "COM%d:занят" or "COM%d:(err%d)" (Windows-1251).
+// The texts below are Windows-1251, in the current language.
+
+// "COM%d:cвободен", "COM%d:нет", "COM%d:занят" or "COM%d:(err%d)"; in English "COM%d:free",
+// "COM%d:absent", "COM%d:busy".
 std::string portListText(int port, const PortOpenResult& probe);
-// Every port tried in turn (opened and closed again at once).
+// One line of a port list: the state and the device the number stands for,
+// "COM3:cвободен  /dev/pts/3".
+std::string portChoiceText(int port, const std::string& path, const PortOpenResult& probe);
+// Every port tried in turn (opened and closed again at once), as portChoiceText lines.
 std::vector<std::string> listStationPorts(const UserSettings& settings);
-// "Не могу инициализировать порт COM%d, err=%d" (Windows-1251).
-std::string portOpenFailureText(int port, int error);
+// Why the port could not be opened, naming its device: "Не могу открыть порт COM1
+// (/dev/ttyUSB0): нет такого устройства" / "Cannot open port COM1 (/dev/ttyUSB0): no such device".
+std::string portOpenFailureText(int port, const std::string& path, const PortOpenResult& failure);
+// The port went away while cards were being read (a station unplugged).
+std::string portLostText(int port, const std::string& path);
 
 }  // namespace kestrelon

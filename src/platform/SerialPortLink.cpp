@@ -5,6 +5,7 @@
 #include <sys/eventfd.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -29,8 +30,8 @@ PortOpenResult failure(int error) {
 }
 
 // Opens the device for this program alone: the advisory lock keeps out every program that
-// asks for one, TIOCEXCL every further open by an ordinary user.
-int openExclusive(const std::string& path, int& error) {
+// asks for one, TIOCEXCL (when `keepOthersOut`) every further open by an ordinary user.
+int openExclusive(const std::string& path, bool keepOthersOut, int& error) {
     const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         error = errno;
@@ -41,7 +42,7 @@ int openExclusive(const std::string& path, int& error) {
         ::close(fd);
         return -1;
     }
-    ::ioctl(fd, TIOCEXCL);
+    if (keepOthersOut) ::ioctl(fd, TIOCEXCL);
     return fd;
 }
 
@@ -89,7 +90,7 @@ bool configure(int fd, int baud, int& error) {
 
 PortOpenResult SerialPortLink::open(const std::string& path, int baud) {
     int error = 0;
-    const int fd = openExclusive(path, error);
+    const int fd = openExclusive(path, true, error);
     if (fd < 0) return failure(error);
     const int wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (wake < 0 || !configure(fd, baud, error)) {
@@ -105,10 +106,17 @@ PortOpenResult SerialPortLink::open(const std::string& path, int baud) {
 }
 
 PortOpenResult SerialPortLink::probe(const std::string& path) {
+    // The port dialog probes each path as it is typed: only character devices are opened, and
+    // without TIOCEXCL, which would outlive the probe on a terminal someone else keeps open.
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return failure(errno);
+    if (!S_ISCHR(info.st_mode)) return failure(ENOTTY);
     int error = 0;
-    const int fd = openExclusive(path, error);
+    const int fd = openExclusive(path, false, error);
     if (fd < 0) return failure(error);
+    const bool terminal = ::isatty(fd) != 0;
     ::close(fd);
+    if (!terminal) return failure(ENOTTY);  // opening it for reading would fail the same way
     PortOpenResult result;
     result.status = PortStatus::Open;
     return result;

@@ -33,6 +33,7 @@ public:
     // bits, no parity, one stop bit, DTR and RTS on; anything already waiting is dropped.
     static PortOpenResult open(const std::string& path, int baud);
     // Opens exclusively and closes again at once, as the port list does; Open when it could.
+    // Anything but a terminal device is Failed with ENOTTY, as open() would fail on it.
     static PortOpenResult probe(const std::string& path);
 
     ~SerialPortLink() override;

@@ -132,5 +132,22 @@ TEST_F(FinishCliFiles, ImportReadsStatusesUnlessToldNot) {
     EXPECT_EQ(runProcess(cli("finish-import " + wdb() + " " + file("missing.txt") + " 2>/dev/null")).status, 1);
 }
 
+// The lines the finish view shades: a number without runner, a runner's repeated crossing.
+TEST_F(FinishCliFiles, FinishWarningsListStrayNumbersAndRepeatedCrossings) {
+    EXPECT_EQ(runProcess(cli("finish-warnings " + wdb())).out, "");
+    auto c = std::make_unique<Competition>();
+    ASSERT_TRUE(loadCompetition(wdb(), *c, m_op));
+    addFinish(*c, 999, 3950000);
+    addFinish(*c, 7, 3960000);
+    ASSERT_TRUE(saveCompetition(wdb(), *c, m_op));
+    const auto r = runProcess(cli("finish-warnings " + wdb()));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out,
+              "{\"row\":3,\"bib\":999,\"warning\":\"noRunner\"}\n"
+              "{\"row\":4,\"bib\":7,\"warning\":\"repeatedCrossing\",\"crossing\":2}\n");
+    EXPECT_EQ(runProcess(cli("finish-warnings 2>/dev/null")).status, 2);
+    EXPECT_EQ(runProcess(cli("finish-warnings /no/such/file.wdb 2>/dev/null")).status, 1);
+}
+
 }  // namespace
 }  // namespace kestrelon::test

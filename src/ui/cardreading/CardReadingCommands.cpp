@@ -9,6 +9,7 @@
 #include "core/document/Document.h"
 #include "evaluation/ReadoutArrival.h"
 #include "ui/cardreading/CardReadingController.h"
+#include "ui/cardreading/ReadingStatus.h"
 #include "ui/cardreading/ReadoutDesk.h"
 #include "ui/cardreading/SportidentDialog.h"
 #include "ui/cardreading/StationLogCommands.h"
@@ -63,6 +64,9 @@ CardReadingController* installCardReading(MainWindow& window) {
     service->addAction(replayStationLogCommand(window, *desk));
     controller->setCardFiler([desk](const ReadoutRecord& readout) { desk->file(readout); });
     controller->setStationLog([&window] { return stationLogFile(window.document(), window.services().settings); });
+    auto* status = new ReadingStatus(window, *controller);
+    QObject::connect(desk, &ReadoutDesk::cardFiled, status, &ReadingStatus::showFiled);
+    QObject::connect(&window, &MainWindow::languageChanged, status, &ReadingStatus::retranslate);
     QObject::connect(controller, &CardReadingController::readoutStored, &window, [&services](int slot) {
         evaluateStoredReadout(services.document, slot,
                               {services.op, services.sound, services.settings, services.finishEntries,

@@ -114,12 +114,14 @@ void CardReadingController::toggleReading() {
 void CardReadingController::startReading() {
     const EventSettings& s = m_document.competition().settings;
     const int port = std::clamp(s.serialPort + 1, 1, kStationPortCount);
-    PortOpenResult opened =
-        SerialPortLink::open(portDevicePath(m_settings, port), stationBaudRate(s.usbStation));
+    const std::string device = portDevicePath(m_settings, port);
+    PortOpenResult opened = SerialPortLink::open(device, stationBaudRate(s.usbStation));
     if (!opened.link) {
-        m_operator.message(portOpenFailureText(port, opened.error));
+        m_operator.message(portOpenFailureText(port, device, opened));
         return;
     }
+    m_readingPort = port;
+    m_readingDevice = device;
     std::unique_ptr<ByteLink> link = std::move(opened.link);
     if (m_stationLog) link = std::make_unique<LoggedByteLink>(std::move(link), m_stationLog());
     m_readingWorker = new CardReadingWorker(std::move(link), readingOptionsOf(s));
@@ -141,6 +143,9 @@ void CardReadingController::connectReadingWorker(CardReadingWorker* w) {
     });
     connect(w, &CardReadingWorker::stationMemoryRead, this,
             &CardReadingController::onStationMemoryRead);
+    connect(w, &CardReadingWorker::cardUnread, this, [this, w] {
+        if (w == m_readingWorker) Q_EMIT cardUnread();
+    });
     connect(w, &CardReadingWorker::finished, this, &CardReadingController::onReadingFinished);
 }
 
@@ -175,9 +180,15 @@ void CardReadingController::onMasterModeAnswered(int baud) {
     Q_EMIT readingChanged(true);
 }
 
-void CardReadingController::onReadingFinished() {
-    // The port went away under a running reader (a station unplugged): reading is off.
-    if (sender() == m_readingWorker) stopReading();
+void CardReadingController::onReadingFinished(bool lost) {
+    // The port went away under a running reader (a station unplugged): reading is off, and the
+    // operator hears it once. (A port lost before the station answered is a silent station.)
+    if (sender() != m_readingWorker) return;
+    const bool wasReading = m_readingOn;
+    stopReading();
+    if (!lost || !wasReading) return;
+    Q_EMIT portLost();
+    m_operator.message(portLostText(m_readingPort, m_readingDevice));
 }
 
 void CardReadingController::onReadoutRead(const ReadoutRecord& readout) {
@@ -222,10 +233,10 @@ void CardReadingController::onStationMemoryRead(bool complete, const ReadoutReco
 
 bool CardReadingController::testSrrPort(int port, bool usb) {
     m_srrPort.reset();
-    PortOpenResult opened =
-        SerialPortLink::open(portDevicePath(m_settings, port), stationBaudRate(usb));
+    const std::string device = portDevicePath(m_settings, port);
+    PortOpenResult opened = SerialPortLink::open(device, stationBaudRate(usb));
     if (!opened.link) {
-        m_operator.message(portOpenFailureText(port, opened.error));
+        m_operator.message(portOpenFailureText(port, device, opened));
         return false;
     }
     if (const auto report = srrStationReport(srrTestExchange(*opened.link)))

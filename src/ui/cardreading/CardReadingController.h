@@ -42,6 +42,8 @@ public:
     QAction* portSettingsAction() const { return m_portSettings; }
 
     bool reading() const { return m_readingOn; }
+    // The device of the port being read (or last read), as the port settings name it.
+    const std::string& readingDevice() const { return m_readingDevice; }
     bool srrReceiving() const { return m_srrOn; }
 
     // Card reading on or off, as the F8 command does.
@@ -70,6 +72,10 @@ public:
 Q_SIGNALS:
     // Reading switched on or off (also when the station did not answer or the port went away).
     void readingChanged(bool on);
+    // The port went away while reading (reading is off already); said to the operator once.
+    void portLost();
+    // A card left the station before it was read completely (it was not acknowledged).
+    void cardUnread();
     // A card read at the finish was filed in the Readouts table at slot: its runner can be
     // evaluated now.
     void readoutStored(int slot);
@@ -89,7 +95,7 @@ private:
     void onStationMemoryStarted(int pages);
     void onStationMemoryRead(bool complete, const ReadoutRecord& readout,
                              const QByteArray& message);
-    void onReadingFinished();
+    void onReadingFinished(bool lost);
     void onSrrPunch(const SrrPunch& punch);
 
     Document& m_document;
@@ -107,6 +113,8 @@ private:
     QThread* m_readingThread = nullptr;
     CardReadingWorker* m_readingWorker = nullptr;
     bool m_readingOn = false;
+    int m_readingPort = 0;
+    std::string m_readingDevice;
     QPointer<QProgressDialog> m_memoryProgress;
 
     std::unique_ptr<SerialPortLink> m_srrPort;  // opened by the SRR test, read by SRR receiving

@@ -1,8 +1,11 @@
 #pragma once
 // The readout port: which of the 31 ports, "USB (38400)", and on Linux the device each port
 // number stands for, so that any device (a pseudo-terminal too) can serve as a station port.
+// Each line of the list names its device and whether it is free, absent or busy; a path being
+// typed is tried at once.
 
 #include <QDialog>
+#include <QTimer>
 #include <map>
 
 class QCheckBox;
@@ -24,8 +27,12 @@ public:
 
     void accept() override;
 
+    // How long typing pauses before the typed path is tried.
+    static constexpr int kProbeDelayMs = 200;
+
 private:
     void showPath(int index);
+    void probePort(int port);
 
     EventSettings& m_eventSettings;
     UserSettings& m_userSettings;
@@ -34,6 +41,7 @@ private:
     QLineEdit* m_path;
     std::map<int, QString> m_paths;  // by port number, as edited
     int m_shown = 1;
+    QTimer m_probeTimer;
 };
 
 }  // namespace kestrelon::ui

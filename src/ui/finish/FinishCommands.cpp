@@ -28,6 +28,7 @@ public:
         : QObject(&window), m_window(window), m_timing(new FinishTiming(window.services(), &window, this)) {
         addMenuCommands(*window.topMenu(MenuPosition::Service));
         showClock();
+        showNotes();
         connect(&window, &MainWindow::competitionOpened, m_timing, &FinishTiming::competitionReplaced);
         qApp->installEventFilter(this);
         m_timing->timers().start();
@@ -116,8 +117,22 @@ private:
         });
     }
 
+    // A finish note stays in the status bar until the next number replaces or clears it.
+    void showNotes() {
+        connect(m_timing, &FinishTiming::finishNote, this, [this](const QString& note) {
+            QStatusBar* bar = m_window.statusBar();
+            if (!note.isEmpty()) {
+                bar->showMessage(note);
+            } else if (!m_lastNote.isEmpty() && bar->currentMessage() == m_lastNote) {
+                bar->clearMessage();
+            }
+            m_lastNote = note;
+        });
+    }
+
     MainWindow& m_window;
     FinishTiming* m_timing;
+    QString m_lastNote;
 };
 
 }  // namespace

@@ -12,9 +12,11 @@
 #include "timing/FinishFile.h"
 #include "timing/FinishList.h"
 #include "timing/FinishStatus.h"
+#include "timing/FinishWarnings.h"
 #include "ui/cardreading/BonusLegsDialog.h"
 #include "ui/finish/FinishPrepareDialog.h"
 #include "ui/finish/FinishStatusDialog.h"
+#include "ui/mainwindow/QtText.h"
 #include "ui/mainwindow/WindowServices.h"
 
 namespace kestrelon::ui {
@@ -126,6 +128,7 @@ void FinishTiming::enterNumber() {
         return;
     }
     currentPlace(competition(), entered->bib, m_bonusLegs.inUse());
+    Q_EMIT finishNote(fromCp1251(finishWarningText(finishWarningAt(competition(), entered->row))));
     autosaveFinish(m_document, m_op);
 }
 

@@ -75,6 +75,9 @@ Q_SIGNALS:
     void finishRowChanged(int row);
     // Ctrl+Enter on a line with a number: edit that runner (a new one when there is none).
     void editRunnerRequested(int bib);
+    // After each number entered: what to look at again in that line ("bib 999: no runner",
+    // "bib 101: second crossing"), or empty when nothing. Never a question: typing goes on.
+    void finishNote(const QString& note);
 
 private:
     Competition& competition();

@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <algorithm>
 #include <array>
 
 #include "core/tables/Competition.h"
@@ -14,6 +15,8 @@ namespace {
 const QColor kCursorRow(200, 200, 255);
 const QColor kOwnCard(255, 100, 100);
 const QColor kTyping(255, 0, 0);
+const QColor kWarningRow(255, 236, 179);  // a finish line to look at again
+const QColor kWarning(255, 179, 0);
 const QColor kHeaderBackground(235, 235, 235);
 const QColor kHeaderLine(160, 160, 160);
 
@@ -28,6 +31,16 @@ const std::array<QChar, 256>& byteTable() {
         return t;
     }();
     return table;
+}
+
+QColor cellColour(CellStyle style) {
+    switch (style) {
+        case CellStyle::OwnCard: return kOwnCard;
+        case CellStyle::Warning: return kWarning;
+        case CellStyle::Plain:
+        case CellStyle::Typing: break;
+    }
+    return kTyping;
 }
 
 }  // namespace
@@ -50,10 +63,13 @@ void ListPainter::paint(QPainter& painter, const QRect& area, const Competition&
     for (int i = 0; i < state.pageRows; ++i) {
         const int slot = state.firstRow + i;
         const int top = area.top() + m_metrics.headerHeight() + i * m_metrics.rowHeight();
-        if (slot == state.currentRow) {
-            painter.fillRect(QRect(area.left(), top, area.width(), m_metrics.rowHeight()), kCursorRow);
-        }
         rows.row(slot, cells);
+        const bool warned = std::any_of(cells.begin(), cells.end(),
+                                        [](const ListCell& cell) { return cell.style == CellStyle::Warning; });
+        if (slot == state.currentRow || warned) {
+            painter.fillRect(QRect(area.left(), top, area.width(), m_metrics.rowHeight()),
+                             slot == state.currentRow ? kCursorRow : kWarningRow);
+        }
         paintCells(painter, top, area.right(), cells);
     }
 }
@@ -107,7 +123,7 @@ void ListPainter::paintCells(QPainter& painter, int top, int right, const ListRo
         if (cell.style != CellStyle::Plain) {
             const int width = std::max<int>(static_cast<int>(text.size()), 1) * m_metrics.charWidth();
             painter.fillRect(QRect(x - 1, top + 1, width + 2, m_metrics.rowHeight() - 2),
-                             cell.style == CellStyle::OwnCard ? kOwnCard : kTyping);
+                             cellColour(cell.style));
         }
         painter.drawText(x, baseline, text);
     }

@@ -1,6 +1,7 @@
 #pragma once
 // Paints the rows of the main list: the header line, then one text row per slot from the first
-// visible row on, the cursor row on RGB(200, 200, 255), empty slots as empty rows.
+// visible row on, the cursor row on RGB(200, 200, 255), empty slots as empty rows. A finish
+// line to look at again (a number without runner, a repeated crossing) is shaded amber.
 
 #include <QString>
 #include <string_view>

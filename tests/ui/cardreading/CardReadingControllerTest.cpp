@@ -127,7 +127,7 @@ private Q_SLOTS:
         QVERIFY(!absent.controller->reading());
         QCOMPARE(absent.op.messages.size(), std::size_t{1});
         QCOMPARE(QString::fromStdString(absent.op.messages[0]),
-                 QStringLiteral("Не могу инициализировать порт COM1, err=2"));
+                 QStringLiteral("Не могу открыть порт COM1 (/dev/kestrelon-no-such-port): нет такого устройства"));
 
         int master = -1, slave = -1;
         char name[128];

@@ -4,6 +4,8 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -26,6 +28,7 @@
 #include "ui/finish/FinishTiming.h"
 #include "ui/mainwindow/WindowServices.h"
 #include "ui/mainwindow/MainWindow.h"
+#include "ui/views/MainView.h"
 
 using namespace kestrelon;
 using namespace kestrelon::ui;
@@ -338,6 +341,60 @@ private Q_SLOTS:
         QTest::keyClick(view, Qt::Key_7);
         QTest::keyClick(view, Qt::Key_Return);
         QCOMPARE(c.finish[0].bib, 7);
+    }
+
+    // A number without runner and a runner's second crossing are taken as typed; the line is
+    // shaded and the status bar says why, without a question, so typing goes on.
+    void aStrayNumberOrASecondCrossingIsTakenShadedAndNoted() {
+        MemorySettings settings;
+        test::RecordingOperator op;
+        MainWindow window(settings, &op);
+        window.setLanguage(LanguageChoice::Russian);
+        auto* view = qobject_cast<MainView*>(window.mainView());
+        Competition& c = window.competition();
+        for (int bib : {101, 102}) c.runners.append()->bib = static_cast<std::uint16_t>(bib);
+        window.document().commit(Change().touch(TableKind::Runners));
+        window.resize(1000, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        view->setMode(ViewMode::Finish);
+        view->setFocus();
+        const auto typeNumber = [view](const char* digits) {
+            for (const char* d = digits; *d; ++d) QTest::keyClick(view, Qt::Key(Qt::Key_0 + (*d - '0')));
+            QTest::keyClick(view, Qt::Key_Return);
+        };
+        QStatusBar* bar = window.statusBar();
+
+        typeNumber("999");
+        QCOMPARE(bar->currentMessage(), QStringLiteral("номер 999: нет участника"));
+        typeNumber("101");
+        QCOMPARE(bar->currentMessage(), QString());  // a good number clears the note
+        typeNumber("101");
+        QCOMPARE(bar->currentMessage(), QStringLiteral("номер 101: второе пересечение"));
+        window.setLanguage(LanguageChoice::English);
+        typeNumber("101");
+        QCOMPARE(bar->currentMessage(), QStringLiteral("bib 101: crossing 3"));
+        typeNumber("102");
+        QCOMPARE(bar->currentMessage(), QString());
+        window.setLanguage(LanguageChoice::Russian);
+
+        QCOMPARE(c.finish.count(), 5);
+        const int stored[] = {999, 101, 101, 101, 102};
+        for (int row = 0; row < 5; ++row) QCOMPARE(int(c.finish[row].bib), stored[row]);
+        QCOMPARE(view->currentRow(), 5);
+        QVERIFY(op.messages.empty());
+
+        QImage image(view->viewport()->size(), QImage::Format_RGB32);
+        QPainter painter(&image);
+        view->render(painter, image.rect());
+        painter.end();
+        const ListMetrics& m = view->metrics();
+        const QColor shaded(255, 236, 179);
+        const bool shadedRows[] = {true, false, true, true, false};
+        for (int row = 0; row < 5; ++row) {
+            const int top = m.headerHeight() + (row - view->firstRow()) * m.rowHeight();
+            QCOMPARE(image.pixelColor(2, top + 2) == shaded, shadedRows[row]);
+        }
     }
 
 private:

@@ -1,0 +1,117 @@
+#include "ui/cardreading/ReadingStatus.h"
+
+#include <QLabel>
+#include <QStatusBar>
+
+#include "core/text/LocalText.h"
+#include "evaluation/ReadoutSummary.h"
+#include "ui/cardreading/CardReadingController.h"
+#include "ui/mainwindow/MainWindow.h"
+#include "ui/mainwindow/QtText.h"
+
+namespace kestrelon::ui {
+
+namespace {
+
+const QColor kGood(0, 128, 0);
+const QColor kBad(200, 0, 0);
+
+QLabel* addField(QStatusBar* bar, const QString& name) {
+    auto* label = new QLabel(bar);
+    label->setObjectName(name);
+    label->setContentsMargins(6, 0, 6, 0);
+    bar->addPermanentWidget(label);
+    return label;
+}
+
+QString local(std::string_view russian, std::string_view english) {
+    return fromCp1251(localText(russian, english));
+}
+
+void setColour(QLabel* label, const QColor& colour) {
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+}
+
+}  // namespace
+
+ReadingStatus::ReadingStatus(MainWindow& window, CardReadingController& controller)
+    : QObject(&window),
+      m_window(window),
+      m_controller(controller),
+      m_reading(addField(window.statusBar(), QStringLiteral("statusReading"))),
+      m_lastCard(addField(window.statusBar(), QStringLiteral("statusLastCard"))) {
+    m_lastCard->hide();
+    connect(&controller, &CardReadingController::readingChanged, this, [this](bool on) {
+        m_state = on ? State::On : State::Off;
+        showReading();
+    });
+    connect(&controller, &CardReadingController::portLost, this, [this] {
+        m_state = State::PortLost;
+        showReading();
+    });
+    connect(&controller, &CardReadingController::cardUnread, this, [this] {
+        m_last = LastCard::Unread;
+        showLastCard();
+    });
+    showReading();
+}
+
+void ReadingStatus::showFiled(const FiledCard& filed) {
+    ++m_cardsRead;
+    m_last = LastCard::Filed;
+    m_lastFiled = filed;
+    if (filed.runner) {
+        m_lastRunner = *filed.runner;
+        m_lastFiled.runner = &m_lastRunner;
+    }
+    showReading();
+    showLastCard();
+}
+
+void ReadingStatus::retranslate() {
+    showReading();
+    showLastCard();
+}
+
+void ReadingStatus::showReading() {
+    if (!m_reading) return;
+    const QString device = QString::fromStdString(m_controller.readingDevice());
+    QString text;
+    switch (m_state) {
+        case State::Off:
+            text = local("Чтение ЧИПов: выкл", "Card reading: off");
+            break;
+        case State::On:
+            text = local("Чтение ЧИПов: вкл, %1", "Card reading: on, %1").arg(device);
+            break;
+        case State::PortLost:
+            text = local("Чтение ЧИПов: порт %1 пропал", "Card reading: port %1 lost").arg(device);
+            break;
+    }
+    if (m_state == State::On || m_cardsRead > 0)
+        text += local(", считано: %1", ", cards read: %1").arg(m_cardsRead);
+    m_reading->setText(text);
+    setColour(m_reading, m_state == State::PortLost ? kBad : m_window.palette().color(QPalette::WindowText));
+}
+
+void ReadingStatus::showLastCard() {
+    if (m_last == LastCard::None || !m_lastCard) return;
+    m_lastCard->show();
+    if (m_last == LastCard::Unread) {
+        m_lastCard->setText(
+            local("ЧИП считан не полностью: вставьте его снова", "Card not read completely: insert it again"));
+        setColour(m_lastCard, kBad);
+        return;
+    }
+    const ReadoutSummary line = summarizeFiledCard(m_window.competition(), m_lastFiled);
+    QStringList parts;
+    parts << local("Последний ЧИП:", "Last card:") << QString::number(line.cardNumber);
+    if (!line.runner.empty()) parts << fromCp1251(line.runner);
+    parts << fromCp1251(line.verdict);
+    m_lastCard->setText(parts.join(QStringLiteral("  ")));
+    setColour(m_lastCard, line.good ? kGood : kBad);
+}
+
+}  // namespace kestrelon::ui
