@@ -22,6 +22,8 @@ void Document::commit(const Change& change) {
 void Document::commitUndoable(const Change& change, UndoStep step) {
     if (change.empty()) return;
     step.committedAt = m_commitCount + 1;
+    for (std::size_t t = 0; t < kTableKinds; ++t)
+        step.binsAfter[t] = binCount(*m_competition, static_cast<TableKind>(t));
     // Kept before observers are told, so they see the step with the change.
     m_undo.push(std::move(step));
     publish(change);

@@ -140,6 +140,16 @@ std::size_t TableImages::bytes() const {
     return total;
 }
 
+int binCount(const Competition& c, TableKind table) {
+    int count = 0;
+    withTableAndBin(c, table, [&](const auto&, const auto& bin) { count = bin.occupied(); });
+    return count;
+}
+
+bool UndoStep::deletedSince(const Competition& c, TableKind table) const {
+    return binCount(c, table) > binsAfter[static_cast<std::size_t>(table)];
+}
+
 void UndoSteps::push(UndoStep step) {
     m_steps.push_back(std::move(step));
     while (m_steps.size() > kMaxSteps) m_steps.pop_front();

@@ -9,6 +9,7 @@
 // images back would throw that change away. Undoing a stale step is refused, and the step is
 // dropped together with every older one (they lie under it and could only come back through it).
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -22,6 +23,8 @@
 namespace kestrelon {
 
 class Competition;
+
+inline constexpr std::size_t kTableKinds = static_cast<std::size_t>(TableKind::ControlPoints) + 1;
 
 // Some tables of a competition and their bins, slot by slot as they are now (empty slots stay
 // empty where they were).
@@ -51,12 +54,19 @@ private:
     std::vector<TableImage> m_images;
 };
 
+// Records in the bin of deleted records of a table (0 for the control-point list).
+int binCount(const Competition& competition, TableKind table);
+
 struct UndoStep {
     std::string label;  // UTF-8: what the step was (the imported file's name)
     TableImages before;
     std::uint64_t committedAt = 0;        // the document's commit count once the step was committed
     std::vector<TableKind> changedSince;  // tables ordinary commits touched after it: stale when any
+    std::array<int, kTableKinds> binsAfter{};  // binCount of each table once the step was committed
     bool stale() const { return !changedSince.empty(); }
+    // A record of the table was deleted after the step and is still in the bin: an Undo of the
+    // list means that delete first.
+    bool deletedSince(const Competition& competition, TableKind table) const;
 };
 
 class UndoSteps {
