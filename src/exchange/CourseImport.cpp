@@ -256,7 +256,7 @@ Ocad9Parse parseOcad9Xml(std::string_view bytes) {
     return result;
 }
 
-bool applyCoursePlan(Document& document, const CoursePlan& plan, Operator& op) {
+bool applyCoursePlan(Document& document, const CoursePlan& plan, Operator& op, const std::string& label) {
     Competition& competition = document.competition();
     const int freeSlots = CourseTable::kCapacity - competition.courses.count();
     if (static_cast<int>(plan.courses.size()) > freeSlots) {
@@ -265,6 +265,10 @@ bool applyCoursePlan(Document& document, const CoursePlan& plan, Operator& op) {
                    {}, MessageIcon::Error);
         return false;
     }
+    std::vector<TableKind> touched;
+    if (!plan.courses.empty()) touched.push_back(TableKind::Courses);
+    if (!plan.placements.empty()) touched.push_back(TableKind::ControlPoints);
+    UndoableChange undoable(document, label, touched);
     int id = competition.nextId(TableKind::Courses);
     for (const CourseRecord& course : plan.courses) {
         auto record = std::make_unique<CourseRecord>(course);
@@ -281,7 +285,7 @@ bool applyCoursePlan(Document& document, const CoursePlan& plan, Operator& op) {
     Change change;
     if (!plan.courses.empty()) change.touch(TableKind::Courses);
     if (!plan.placements.empty()) change.touch(TableKind::ControlPoints);
-    if (!change.empty()) document.commit(change);
+    if (!change.empty()) undoable.commit(change);
     return true;
 }
 
@@ -293,7 +297,7 @@ std::optional<int> importOcad8File(Document& document, const std::string& path, 
         return std::nullopt;
     }
     const CoursePlan plan = parseOcad8Text(*text, relayFactor);
-    if (!applyCoursePlan(document, plan, op)) return std::nullopt;
+    if (!applyCoursePlan(document, plan, op, fileNameOf(path))) return std::nullopt;
     return static_cast<int>(plan.courses.size());
 }
 
@@ -308,7 +312,7 @@ std::optional<int> importOcad9File(Document& document, const std::string& path, 
         tellMalformedXml(op, path, parsed.error);
         return std::nullopt;
     }
-    if (!applyCoursePlan(document, *parsed.plan, op)) return std::nullopt;
+    if (!applyCoursePlan(document, *parsed.plan, op, fileNameOf(path))) return std::nullopt;
     return static_cast<int>(parsed.plan->courses.size());
 }
 

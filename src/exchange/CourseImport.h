@@ -46,9 +46,10 @@ struct Ocad9Parse {
 Ocad9Parse parseOcad9Xml(std::string_view bytes);
 
 // Adds the courses (ids after the largest one, in the first free slots) and sets the control
-// points, then commits once. false, with a message and nothing changed, when the courses do not
-// fit into the table.
-bool applyCoursePlan(Document& document, const CoursePlan& plan, Operator& op);
+// points, then commits once, as one step the document's Undo takes back (label: the file's
+// name). false, with a message and nothing changed, when the courses do not fit into the table.
+bool applyCoursePlan(Document& document, const CoursePlan& plan, Operator& op,
+                     const std::string& label = "OCAD");
 
 // The menu commands' work once the file is chosen: read, plan, apply. A file that cannot be
 // read shows "Не могу читать файл!"; a malformed XML file its line. Returns the number of

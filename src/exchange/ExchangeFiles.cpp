@@ -1,5 +1,6 @@
 #include "exchange/ExchangeFiles.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -26,6 +27,8 @@ std::optional<std::string> readWholeFile(const std::string& path) {
     if (!in.read(bytes.data(), size)) return std::nullopt;
     return bytes;
 }
+
+std::string fileNameOf(const std::string& path) { return std::filesystem::path(path).filename().string(); }
 
 void tellCannotRead(Operator& op) {
     op.message(lang(row::kCannotRead), {}, MessageIcon::Error);

@@ -417,8 +417,9 @@ bool allocate(const std::vector<Record>& records, std::vector<std::unique_ptr<Re
     return true;
 }
 
-// Every record is allocated before the first one is added, so a shortage changes nothing.
-bool apply(Document& document, Plan& plan) {
+// Every record is allocated before the first one is added, so a shortage changes nothing. The
+// whole file is one undoable step.
+bool apply(Document& document, Plan& plan, const std::string& label) {
     Competition& c = document.competition();
     std::vector<std::unique_ptr<RunnerRecord>> runners;
     std::vector<std::unique_ptr<ClubRecord>> clubs;
@@ -433,6 +434,17 @@ bool apply(Document& document, Plan& plan) {
         return false;
     }
     Change change;
+    if (!plan.newClubs.empty()) change.touch(TableKind::Clubs);
+    if (!plan.newCategories.empty() || !plan.categoryCourse.empty()) change.touch(TableKind::Categories);
+    if (!plan.newCourses.empty()) change.touch(TableKind::Courses);
+    if (!plan.newRunners.empty() || !plan.runnerUpdates.empty()) change.touch(TableKind::Runners);
+    if (!plan.placements.empty()) change.touch(TableKind::ControlPoints);
+    if (change.empty()) return true;
+    std::vector<TableKind> touched;
+    for (TableKind table : {TableKind::Runners, TableKind::Clubs, TableKind::Categories, TableKind::Courses,
+                            TableKind::ControlPoints})
+        if (change.touches(table)) touched.push_back(table);
+    UndoableChange undoable(document, label, touched);
     for (auto& r : clubs) c.clubs.append(std::move(r));
     for (auto& r : categories) c.categories.append(std::move(r));
     for (auto& r : courses) c.courses.append(std::move(r));
@@ -445,12 +457,7 @@ bool apply(Document& document, Plan& plan) {
         c.controlPoints[static_cast<std::size_t>(code)].x = xy.first;
         c.controlPoints[static_cast<std::size_t>(code)].y = xy.second;
     }
-    if (!plan.newClubs.empty()) change.touch(TableKind::Clubs);
-    if (!plan.newCategories.empty() || !plan.categoryCourse.empty()) change.touch(TableKind::Categories);
-    if (!plan.newCourses.empty()) change.touch(TableKind::Courses);
-    if (!plan.newRunners.empty() || !plan.runnerUpdates.empty()) change.touch(TableKind::Runners);
-    if (!plan.placements.empty()) change.touch(TableKind::ControlPoints);
-    if (!change.empty()) document.commit(change);
+    undoable.commit(change);
     return true;
 }
 
@@ -485,7 +492,8 @@ std::string jsonString(std::string_view s) {
 
 }  // namespace
 
-IofImportResult importIofBytes(Document& document, std::string_view bytes, bool dryRun) {
+IofImportResult importIofBytes(Document& document, std::string_view bytes, bool dryRun,
+                               const std::string& label) {
     IofImportResult result;
     XmlParse parsed = parseXmlBytes(bytes, "iof");
     if (!parsed.document) {
@@ -515,7 +523,7 @@ IofImportResult importIofBytes(Document& document, std::string_view bytes, bool 
         result.error = *error;
         return result;
     }
-    if (!dryRun && !apply(document, plan)) {
+    if (!dryRun && !apply(document, plan, label)) {
         result.error = "out of memory";
         return result;
     }
@@ -542,7 +550,7 @@ IofImportResult importIofFile(Document& document, const std::string& path, bool 
         }
         std::fclose(f);
     }
-    return importIofBytes(document, bytes, dryRun);
+    return importIofBytes(document, bytes, dryRun, fileNameOf(path));
 }
 
 std::string iofReportJson(const IofImportResult& result) {

@@ -1,7 +1,7 @@
 #pragma once
 // IOF XML 3.0 lists read into the open competition: EntryList (persons and relay teams),
 // ClassList, CourseData and StartList. A whole file is read into a plan first; the plan is
-// applied only when everything fits, in one commit, so a refused file changes nothing.
+// applied only when everything fits, in one undoable commit, so a refused file changes nothing.
 
 #include <string>
 #include <string_view>
@@ -43,7 +43,10 @@ struct IofImportResult {
     IofImportReport report;
 };
 
-IofImportResult importIofBytes(Document& document, std::string_view bytes, bool dryRun);
+// An applied file is one step that the document's Undo takes back (label: what it is called
+// there, the file's name).
+IofImportResult importIofBytes(Document& document, std::string_view bytes, bool dryRun,
+                               const std::string& label = "IOF XML");
 IofImportResult importIofFile(Document& document, const std::string& path, bool dryRun);
 
 // The report as one JSON object (UTF-8).

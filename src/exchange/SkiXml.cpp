@@ -147,7 +147,7 @@ SkiResultParse parseSkiResults(std::string_view bytes, const Competition& compet
     return result;
 }
 
-bool applySkiResults(Document& document, const SkiResultPlan& plan, Operator& op) {
+bool applySkiResults(Document& document, const SkiResultPlan& plan, Operator& op, const std::string& label) {
     Competition& competition = document.competition();
     if (static_cast<int>(plan.entries.size()) > FinishTable::kCapacity) {
         op.message(localText("Финишные отметки не помещаются в таблицу, ничего не изменено.",
@@ -155,6 +155,7 @@ bool applySkiResults(Document& document, const SkiResultPlan& plan, Operator& op
                    {}, MessageIcon::Error);
         return false;
     }
+    UndoableChange undoable(document, label, {TableKind::Finish, TableKind::Runners});
     while (competition.finish.count() > 0) {
         std::unique_ptr<FinishRecord> old = competition.finish.take(competition.finish.count() - 1);
         if (!competition.finishBin.full()) competition.finishBin.append(std::move(old));
@@ -163,7 +164,7 @@ bool applySkiResults(Document& document, const SkiResultPlan& plan, Operator& op
     for (RunnerRecord& runner : competition.runners) runner.status = StatusOk;
     for (const FinishRecord& entry : plan.entries)
         competition.finish.append(std::make_unique<FinishRecord>(entry));
-    document.commit(Change().touch(TableKind::Finish).touch(TableKind::Runners));
+    undoable.commit(Change().touch(TableKind::Finish).touch(TableKind::Runners));
     return true;
 }
 
@@ -179,7 +180,7 @@ std::optional<int> importSkiResultFile(Document& document, const std::string& pa
         tellMalformedXml(op, path, parsed.error);
         return std::nullopt;
     }
-    if (!applySkiResults(document, *parsed.plan, op)) return std::nullopt;
+    if (!applySkiResults(document, *parsed.plan, op, fileNameOf(path))) return std::nullopt;
     return static_cast<int>(parsed.plan->entries.size());
 }
 

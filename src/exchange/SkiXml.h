@@ -35,9 +35,11 @@ SkiResultParse parseSkiResults(std::string_view bytes, const Competition& compet
                                std::string_view raceFilter);
 
 // Replaces the finish list with the plan's entries and sets every runner's status to 0, in one
-// commit. The old finish entries go to the bin of deleted entries (as far as it has room), so
-// Undo can bring them back. false, with a message and nothing changed, when they do not fit.
-bool applySkiResults(Document& document, const SkiResultPlan& plan, Operator& op);
+// commit that the document's Undo takes back as one step (label: the file's name). The old
+// finish entries also go to the bin of deleted entries (as far as it has room), so they can be
+// brought back one by one. false, with a message and nothing changed, when they do not fit.
+bool applySkiResults(Document& document, const SkiResultPlan& plan, Operator& op,
+                     const std::string& label = "XML");
 
 // Read, plan, apply; nullopt when the file could not be read or is malformed (nothing changed),
 // otherwise the number of finish entries made.

@@ -1,6 +1,7 @@
 #include "core/document/Document.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "core/file/DatabaseFile.h"
@@ -14,6 +15,45 @@ Document::~Document() {
 
 void Document::commit(const Change& change) {
     if (change.empty()) return;
+    m_undo.noteCommit(change);
+    publish(change);
+}
+
+void Document::commitUndoable(const Change& change, UndoStep step) {
+    if (change.empty()) return;
+    step.committedAt = m_commitCount + 1;
+    for (std::size_t t = 0; t < kTableKinds; ++t)
+        step.binsAfter[t] = binCount(*m_competition, static_cast<TableKind>(t));
+    // Kept before observers are told, so they see the step with the change.
+    m_undo.push(std::move(step));
+    publish(change);
+}
+
+Document::UndoResult Document::undoLastStep() {
+    UndoResult result;
+    const UndoStep* step = m_undo.top();
+    if (!step) return result;
+    result.label = step->label;
+    if (step->stale()) {
+        result.status = UndoResult::Status::Stale;
+        result.changedSince = step->changedSince;
+        m_undo.clear();
+        return result;
+    }
+    if (!step->before.restore(*m_competition)) {
+        result.status = UndoResult::Status::OutOfMemory;
+        return result;
+    }
+    const std::optional<UndoStep> undone = m_undo.pop();
+    Change change;
+    for (TableKind table : undone->before.tables()) change.touch(table);
+    publish(change);
+    result.status = UndoResult::Status::Undone;
+    return result;
+}
+
+void Document::publish(const Change& change) {
+    ++m_commitCount;
     rebuildDerived(change);
     if (change.changesContent()) m_competition->modified = true;
     // Durable before anyone shows it as taken.
@@ -65,6 +105,7 @@ void Document::notifySaved() {
 }
 
 void Document::newCompetition() {
+    m_undo.clear();
     // A new competition starts from default settings, not the previous file's.
     m_competition->settings = EventSettings{};
     m_competition->clearAll();
@@ -85,6 +126,7 @@ bool Document::open(const std::string& path, Operator& op) {
         return false;
     }
     m_competition->swapContents(*loaded);
+    m_undo.clear();
     // The counters stored in the file may be stale; the lists show them recounted.
     m_competition->recomputeCounters();
     m_path = path;
@@ -122,6 +164,31 @@ bool Document::saveAs(const std::string& path, Operator& op) {
     m_competition->modified = false;
     notifySaved();
     return true;
+}
+
+}  // namespace kestrelon
+
+namespace kestrelon {
+
+UndoableChange::UndoableChange(Document& document, std::string label, const std::vector<TableKind>& tables)
+    : m_document(document) {
+    m_step.label = std::move(label);
+    // Out of memory: the change still goes through, it only cannot be undone.
+    m_captured = m_step.before.capture(document.competition(), tables);
+}
+
+void UndoableChange::commit(const Change& change) {
+    bool imaged = m_captured && !change.touches(ChangePart::Settings) && !change.touches(ChangePart::View);
+    for (int t = 0; imaged && t <= static_cast<int>(TableKind::ControlPoints); ++t) {
+        const auto table = static_cast<TableKind>(t);
+        if (change.touches(table) && !m_step.before.holds(table)) imaged = false;
+    }
+    m_captured = false;
+    if (!imaged) {
+        m_document.commit(change);
+        return;
+    }
+    m_document.commitUndoable(change, std::move(m_step));
 }
 
 }  // namespace kestrelon

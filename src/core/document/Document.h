@@ -7,6 +7,7 @@
 
 #include "core/document/Change.h"
 #include "core/document/DocumentJournal.h"
+#include "core/document/UndoSteps.h"
 #include "core/tables/Competition.h"
 
 namespace kestrelon {
@@ -54,6 +55,22 @@ public:
     // The indexes and the counters, for tables rebuilt outside the document (a journal replay).
     static void rebuildAllDerived(Competition& competition);
 
+    // Bulk changes undone in one step (an import of a whole file; see UndoSteps.h). Such a change
+    // is made through an UndoableChange, which keeps the before-images.
+    struct UndoResult {
+        enum class Status { Undone, Nothing, Stale, OutOfMemory };
+        Status status = Status::Nothing;
+        std::string label;                    // of the step undone or refused
+        std::vector<TableKind> changedSince;  // Stale: the tables changed after it
+    };
+    // The step Undo takes back next; nullptr when there is none.
+    const UndoStep* undoStep() const { return m_undo.top(); }
+    // Puts the tables of the newest step back, as one commit. A stale step is refused and
+    // dropped with every older one; the competition is left as it is.
+    UndoResult undoLastStep();
+    // Commits so far (the view state's alone included): tells which came first.
+    std::uint64_t commitCount() const { return m_commitCount; }
+
     // The change journal beside the file: every commit is on disk in it before commit returns.
     DocumentJournal& journal() { return m_journal; }
     // Where journal and background-save failures are told; nullptr: nowhere.
@@ -80,6 +97,12 @@ public:
     bool saveAs(const std::string& path, Operator& op);
 
 private:
+    friend class UndoableChange;
+    // The commit of a bulk change whose before-images the step holds; it does not make older
+    // steps stale, since undoing this one first brings their tables back as they left them.
+    void commitUndoable(const Change& change, UndoStep step);
+    // What every commit does: derived state, modified mark, journal, observers.
+    void publish(const Change& change);
     void rebuildDerived(const Change& change);
     void notifyReplaced();
     void notifySaved();
@@ -88,6 +111,26 @@ private:
     std::vector<DocumentObserver*> m_observers;
     std::string m_path;
     DocumentJournal m_journal;
+    UndoSteps m_undo;
+    std::uint64_t m_commitCount = 0;
+};
+
+// A bulk change that Undo takes back in one step:
+//   UndoableChange undoable(document, "entries.xml", {TableKind::Runners, TableKind::Clubs});
+//   ... change those tables ...
+//   undoable.commit(Change().touch(TableKind::Runners).touch(TableKind::Clubs));
+// The images are taken when it is made, so make it right before the change. Without commit (a
+// refused import) nothing is kept. A change that touches anything not imaged (the settings, the
+// view state, another table) is committed as usual but cannot be undone.
+class UndoableChange {
+public:
+    UndoableChange(Document& document, std::string label, const std::vector<TableKind>& tables);
+    void commit(const Change& change);
+
+private:
+    Document& m_document;
+    UndoStep m_step;
+    bool m_captured = false;
 };
 
 }  // namespace kestrelon

@@ -21,6 +21,7 @@
 #include "ui/mainwindow/MainWindowFeature.h"
 #include "ui/mainwindow/QtText.h"
 #include "ui/views/MainView.h"
+#include "ui/views/UndoImport.h"
 
 namespace kestrelon::ui {
 namespace {
@@ -67,6 +68,7 @@ void importIof(MainWindow& window) {
     const auto path = window.op().chooseOpenFile(localText("Импорт IOF XML 3.0", "Import IOF XML 3.0"),
                                                  "IOF XML (*.xml)");
     if (!path) return;
+    const std::uint64_t commitsBefore = window.document().commitCount();
     const IofImportResult result = importIofFile(window.document(), *path, false);
     if (!result.ok) {
         QMessageBox::warning(&window, local("Импорт IOF XML 3.0", "Import IOF XML 3.0"),
@@ -76,8 +78,10 @@ void importIof(MainWindow& window) {
         return;
     }
     if (auto* view = qobject_cast<MainView*>(window.mainView())) view->refresh();
-    QMessageBox::information(&window, local("Импорт IOF XML 3.0", "Import IOF XML 3.0"),
-                             reportText(result));
+    QString text = reportText(result);
+    if (const UndoStep* step = window.document().undoStep(); step && step->committedAt > commitsBefore)
+        text += "\n" + fromCp1251(undoImportNotice(step->label));
+    QMessageBox::information(&window, local("Импорт IOF XML 3.0", "Import IOF XML 3.0"), text);
 }
 
 std::optional<IofListKind> askListKind(QWidget* parent) {

@@ -65,6 +65,11 @@ public Q_SLOTS:
     void swapWithRemembered();
     void deleteCursorRecord();
     void undoDelete();
+    // Ctrl+Z and Edit > Undo: takes back the newest imported file (undoImport) unless a record
+    // of the shown table was deleted after it; that delete comes first (undoDelete).
+    void undo();
+    // The newest imported file as a whole; a refusal is told.
+    void undoImport();
     void editCursorRecord();
     void toggleMouseLock();
     // Ctrl+End, and the cursor to a row (both scroll it into view).
@@ -75,6 +80,10 @@ public Q_SLOTS:
 
 Q_SIGNALS:
     void modeChanged(ViewMode mode);
+    // A short notice for the status bar.
+    void notice(const QString& text);
+    // Undo of an imported file was tried: the steps left may have changed.
+    void undoStepsChanged();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -1,5 +1,5 @@
 // The commands and keys of the main view: mode switching, marks, filter and lists, delete and
-// undo, swap, edit, and the list keys with their stopping rules.
+// undo (of a delete or of an imported file), swap, edit, and the list keys with their stopping rules.
 #include <QKeyEvent>
 #include <QScrollBar>
 
@@ -11,7 +11,12 @@
 #include "core/tables/ViewNavigation.h"
 #include "ui/dialogs/FilterDialog.h"
 #include "ui/finish/FinishInput.h"
+#include "core/services/Operator.h"
+#include "core/text/Language.h"
+#include "core/text/LanguageRows.h"
+#include "ui/mainwindow/QtText.h"
 #include "ui/views/MainView.h"
+#include "ui/views/UndoImport.h"
 #include "ui/mainwindow/MouseLock.h"
 
 namespace kestrelon::ui {
@@ -100,6 +105,29 @@ void MainView::deleteCursorRecord() {
     changed();
 }
 
+void MainView::undo() {
+    const UndoStep* step = m_document.undoStep();
+    const std::optional<TableKind> table = recordTableShownBy(mode());
+    if (step && !(table && step->deletedSince(competition(), *table))) {
+        undoImport();
+    } else {
+        undoDelete();
+    }
+}
+
+void MainView::undoImport() {
+    if (typingFinishNumber()) return;
+    const Document::UndoResult result = m_document.undoLastStep();
+    Q_EMIT undoStepsChanged();
+    if (result.status == Document::UndoResult::Status::Undone) {
+        changed();
+        Q_EMIT notice(fromCp1251(undoImportDone(result.label)));
+        return;
+    }
+    const std::string refusal = undoImportRefusal(result);
+    if (!refusal.empty()) m_operator.message(refusal, lang(row::kAttention), MessageIcon::Warning);
+}
+
 void MainView::undoDelete() {
     const std::optional<TableKind> table = recordTableShownBy(mode());
     if (typingFinishNumber() || !table) return;
@@ -179,7 +207,7 @@ bool MainView::handleCommandKey(QKeyEvent& event) {
     const bool keypad = mods & Qt::KeypadModifier;
     const int key = event.key();
     if ((key == Qt::Key_Z && (mods & Qt::ControlModifier)) || (key == Qt::Key_Backspace && (mods & Qt::AltModifier))) {
-        undoDelete();
+        undo();
         return true;
     }
     if (key >= Qt::Key_0 && key <= Qt::Key_9 && mode() == ViewMode::Runners &&

@@ -8,6 +8,7 @@
 #include "ui/mainwindow/MainStatusBar.h"
 #include "ui/mainwindow/MainToolBar.h"
 #include "ui/views/MainView.h"
+#include "ui/views/UndoImport.h"
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/mainwindow/MainWindowFeature.h"
 #include "ui/mainwindow/MouseLock.h"
@@ -48,7 +49,9 @@ void addListCommands(MainWindow& window, MainView* view) {
     QObject::connect(lock, &QAction::triggered, view, [view](bool on) { view->mouseLock().setLocked(on); });
     QObject::connect(&view->mouseLock(), &MouseLock::lockedChanged, lock, &QAction::setChecked);
     QMenu* edit = window.topMenu(MenuPosition::Edit);
-    QObject::connect(window.addLanguageAction(edit, row::kUndo), &QAction::triggered, view, &MainView::undoDelete);
+    QAction* undo = window.addLanguageAction(edit, row::kUndo);
+    QObject::connect(undo, &QAction::triggered, view, &MainView::undo);
+    installUndoImportAction(window, view, undo);
     QObject::connect(window.addLanguageAction(edit, row::kDelete), &QAction::triggered, view,
                      &MainView::deleteCursorRecord);
 }
