@@ -4,7 +4,8 @@
 
 #include "core/tables/Competition.h"
 #include "core/text/FixedText.h"
-#include "core/text/LocalText.h"
+#include "core/text/ExtraRows.h"
+#include "core/text/Language.h"
 #include "evaluation/CourseLookup.h"
 #include "evaluation/ListRows.h"
 
@@ -27,17 +28,17 @@ ReadoutSummary summarizeFiledCard(const Competition& competition, const FiledCar
     line.cardNumber = filed.scratch.cardNumber;
     switch (filed.outcome) {
         case FilingOutcome::CardAssigned:
-            line.verdict = localText("ЧИП присвоен", "card assigned");
+            line.verdict = lang(row::kCardAssigned);
             line.good = true;
             return line;
         case FilingOutcome::NobodyToAssign:
-            line.verdict = localText("некому присваивать!", "nobody to assign!");
+            line.verdict = lang(row::kNobodyAssign);
             return line;
         case FilingOutcome::TableFull:
-            line.verdict = localText("таблица считываний заполнена", "readout table full");
+            line.verdict = lang(row::kReadoutTableFull);
             return line;
         case FilingOutcome::NoRunner:
-            line.verdict = localText("владелец ЧИПа не найден", "no runner with this card");
+            line.verdict = lang(row::kNoRunnerWithThis);
             return line;
         case FilingOutcome::Filed:
             break;
@@ -49,9 +50,9 @@ ReadoutSummary summarizeFiledCard(const Competition& competition, const FiledCar
         line.category = std::string(fieldText(category->name));
     line.good = runner.status == 0 && runner.penalty == 0;
     line.verdict = runner.status == 0
-                       ? (runner.penalty == 0 ? localText("верно", "OK")
-                                              : localText("штраф", "penalty"))
-                       : localText("ошибка", "not OK");
+                       ? (runner.penalty == 0 ? lang(row::kVerdictOk)
+                                              : lang(row::kVerdictPenalty))
+                       : lang(row::kVerdictNotOk);
     line.result = resultText(runner, competition.settings.timePrecision);
     line.place = runner.place;
     if (const CourseRecord* course = categoryCourse(competition, runner, nullptr);
