@@ -296,5 +296,6 @@ inline constexpr int kLandscape = 1288;  // "Альбомная"
 inline constexpr int kOptimizeTitle = 1289;  // "Оптимизация"
 inline constexpr int kImportWdbTitle = 1290;  // "Импорт WDB"
 inline constexpr int kTestButton = 1291;  // "Тест"
+inline constexpr int kSrrDialog = 1292;  // "SRR..."
 
 }  // namespace kestrelon::row

@@ -57,7 +57,7 @@ CardReadingController::CardReadingController(Document& document, Operator& op,
     m_runReading->setShortcut(QKeySequence(Qt::Key_F8));
     connect(m_runReading, &QAction::triggered, this, &CardReadingController::toggleReading);
 
-    m_srrDialog = new QAction(QStringLiteral("SRR..."), this);
+    m_srrDialog = new QAction(this);
     connect(m_srrDialog, &QAction::triggered, this, [this] { showSrrDialog(false); });
 
     m_srrReceive = new QAction(this);
@@ -85,6 +85,7 @@ void CardReadingController::retranslate() {
     // The labels without the accelerator after the tab, as every menu item of the window.
     m_runReading->setText(LanguageTexts::label(row::kRunReading));
     m_portSettings->setText(LanguageTexts::label(row::kSerialPort) + QStringLiteral("..."));
+    m_srrDialog->setText(LanguageTexts::label(row::kSrrDialog));
     m_srrDialog->setStatusTip(fromCp1251(lang(row::kSrrInformation)));
     m_srrReceive->setText(LanguageTexts::label(row::kSrrReceive));
     m_stationMemory->setText(LanguageTexts::label(row::kReadStations));

@@ -44,13 +44,16 @@ ReadoutDesk::ReadoutDesk(MainWindow& window)
       m_panel(new QListWidget(m_dock)),
       m_assignAtReading(new QAction(&window)) {
     m_dock->setObjectName(QStringLiteral("readoutPanel"));
-    m_dock->setWindowTitle(fromWindows1251(lang(row::kCardsRead)));
     m_panel->setObjectName(QStringLiteral("readoutPanelList"));
     m_dock->setWidget(m_panel);
     window.addDockWidget(Qt::RightDockWidgetArea, m_dock);
     m_assignAtReading->setCheckable(true);
-    m_assignAtReading->setText(
-        fromWindows1251(lang(row::kAssignCardsAt)));
+    auto retext = [this] {
+        m_dock->setWindowTitle(fromWindows1251(lang(row::kCardsRead)));
+        m_assignAtReading->setText(fromWindows1251(lang(row::kAssignCardsAt)));
+    };
+    retext();
+    connect(&window, &MainWindow::languageChanged, this, retext);
     connect(m_assignAtReading, &QAction::toggled, this, [this](bool on) { m_switches.assignAtReading = on; });
 }
 

@@ -52,7 +52,7 @@ void MainStatusBar::refresh() {
     m_file->setText(name + (c.modified ? QStringLiteral(" *") : QString()));
     m_file->setToolTip(QString::fromStdString(m_window.document().path()));
     m_mode->setText(viewModeName(m_view.mode()));
-    m_records->setText(fromCp1251(lang(row::kRecordCount)).arg(recordCount(c, m_view.mode())));
+    m_records->setText(fromCp1251(langArgs(row::kRecordCount, {std::to_string(recordCount(c, m_view.mode()))})));
 }
 
 }  // namespace kestrelon::ui

@@ -49,6 +49,8 @@ private Q_SLOTS:
         {
             MainWindow window(settings, &op);
             window.showAtStoredPlace();
+            QVERIFY(window.isMaximized());  // nothing stored yet
+            window.showNormal();
             window.setGeometry(60, 70, 640, 420);
             QVERIFY(QTest::qWaitForWindowExposed(&window));
             closedAt = window.geometry();
