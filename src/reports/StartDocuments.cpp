@@ -258,7 +258,7 @@ HtmlReport relayStartListHtml(const Competition& c, bool representative, bool ca
     std::map<int, std::vector<const RunnerRecord*>> teams;
     for (const RunnerRecord& r : c.runners) teams[r.clubId].push_back(&r);
     html.write("<pre>");
-    const std::string team = lang(row::kTeam2);
+    const std::string team = lang(row::kTeamHeading);
     auto teamSection = [&](int id, const ClubRecord* club) {
         auto found = teams.find(id);
         if (found == teams.end()) return;

@@ -66,7 +66,7 @@ std::optional<long long> parseWholeNumber(std::string_view text) {
 
 std::string rangeMessage(long long min, long long max) {
     char buffer[160];
-    const std::string format = lang(row::kPleaseEnterInteger);
+    const std::string format = lang(row::kEnterIntegerRange);
     std::snprintf(buffer, sizeof buffer, format.c_str(), min, max);
     return buffer;
 }
@@ -77,13 +77,13 @@ std::optional<std::string> refusal(const FormField& f) {
     switch (f.kind) {
         case FieldKind::Number: {
             const auto value = parseWholeNumber(f.text);
-            if (!value) return lang(row::kPleaseEnterInteger2);
+            if (!value) return lang(row::kEnterInteger);
             if (*value < f.min || *value > f.max) return rangeMessage(f.min, f.max);
             return std::nullopt;
         }
         case FieldKind::Check:
             if (f.text == "0" || f.text == "1") return std::nullopt;
-            return lang(row::kPleaseEnter0);
+            return lang(row::kEnterZeroOrOne);
         case FieldKind::Choice: {
             const auto value = parseWholeNumber(f.text);
             const bool listed =

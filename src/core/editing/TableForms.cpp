@@ -19,14 +19,14 @@ constexpr int kCourseOrderChars = 1200;
 constexpr int kQualificationModeBits = 1;  // the mode sits above the mark bit
 
 std::string reducedText() {
-    return lang(row::kReduced2);
+    return lang(row::kReducedFee);
 }
 
 std::vector<FieldOption> qualificationModes() {
-    return {{lang(row::kNone2), 0},
+    return {{lang(row::kQualificationNone), 0},
             {lang(row::kJuniorOnly), 1},
             {lang(row::kAdultOnly), 2},
-            {lang(row::kAny2), 3}};
+            {lang(row::kQualificationAny), 3}};
 }
 
 FormField withSection(FormField field, std::string section) {

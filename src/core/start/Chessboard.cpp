@@ -58,7 +58,7 @@ std::string startChessboard(const Competition& c, bool onlyMarked) {
         for (int k = 0; k < kCorridors; ++k) columns[k] = std::max(columns[k], atTime[k]);
         i = j;
     }
-    text += lang(row::kCorridor2);
+    text += lang(row::kCorridorLabel);
     for (int k = 0; k < kCorridors; ++k) {
         for (int col = 0; col < columns[k]; ++col) appendf(text, " %3u ", static_cast<unsigned>(k));
     }

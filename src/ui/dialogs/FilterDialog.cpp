@@ -47,9 +47,9 @@ FilterDialog::FilterDialog(const Competition& c, const RunnerFilter& filter, QWi
     m_mark->setCurrentIndex(static_cast<int>(filter.mark));
     m_sort = new QComboBox(this);
     m_sort->addItems({fromCp1251(lang(row::kAlphabetical)), fromCp1251(lang(row::kByNumber)),
-                      fromCp1251(lang(row::kByStartTime2)),
+                      fromCp1251(lang(row::kSortByStartTime)),
                       fromCp1251(lang(row::kBySICardNumber)),
-                      fromCp1251(lang(row::kByYearBirth)), fromCp1251(lang(row::kByClub2)),
+                      fromCp1251(lang(row::kByYearBirth)), fromCp1251(lang(row::kSortByClub)),
                       fromCp1251(lang(row::kByComment))});
     m_sort->setCurrentIndex(static_cast<int>(filter.sortKey));
     form->addRow(text(row::kCategory), m_category);

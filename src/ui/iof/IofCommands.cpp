@@ -62,25 +62,25 @@ QString reportText(const IofImportResult& result) {
 }
 
 void importIof(MainWindow& window) {
-    const auto path = window.op().chooseOpenFile(lang(row::kImportIOFXML),
+    const auto path = window.op().chooseOpenFile(lang(row::kImportIofTitle),
                                                  "IOF XML (*.xml)");
     if (!path) return;
     const IofImportResult result = importIofFile(window.document(), *path, false);
     if (!result.ok) {
-        QMessageBox::warning(&window, local(row::kImportIOFXML),
+        QMessageBox::warning(&window, local(row::kImportIofTitle),
                              local(row::kFileWasNot) +
                                  "\n" + QString::fromStdString(result.error));
         return;
     }
     if (auto* view = qobject_cast<MainView*>(window.mainView())) view->refresh();
-    QMessageBox::information(&window, local(row::kImportIOFXML),
+    QMessageBox::information(&window, local(row::kImportIofTitle),
                              reportText(result));
 }
 
 std::optional<IofListKind> askListKind(QWidget* parent) {
     QDialog dialog(parent);
-    dialog.setWindowTitle(local(row::kExportIOFXML));
-    auto* start = new QRadioButton(local(row::kStartList3), &dialog);
+    dialog.setWindowTitle(local(row::kExportIofTitle));
+    auto* start = new QRadioButton(local(row::kIofStartList), &dialog);
     auto* results = new QRadioButton(local(row::kResultsWithSplits), &dialog);
     auto* courses = new QRadioButton(local(row::kCourses), &dialog);
     results->setChecked(true);
@@ -103,7 +103,7 @@ void exportIof(MainWindow& window) {
     const char* name = *kind == IofListKind::StartList    ? "StartList.xml"
                        : *kind == IofListKind::ResultList ? "ResultList.xml"
                                                           : "CourseData.xml";
-    const auto path = window.op().chooseSaveFile(lang(row::kExportIOFXML),
+    const auto path = window.op().chooseSaveFile(lang(row::kExportIofTitle),
                                                  name, "IOF XML (*.xml)");
     if (!path) return;
     if (*kind == IofListKind::ResultList)
@@ -124,8 +124,8 @@ QAction* addLocalAction(MainWindow& window, QMenu* menu, int text, void (*comman
 
 void installIofCommands(MainWindow& window) {
     QMenu* file = window.topMenu(MenuPosition::File);
-    QAction* in = addLocalAction(window, file, row::kImportIOFXML3, importIof);
-    QAction* out = addLocalAction(window, file, row::kExportIOFXML3, exportIof);
+    QAction* in = addLocalAction(window, file, row::kImportIofCommand, importIof);
+    QAction* out = addLocalAction(window, file, row::kExportIofCommand, exportIof);
     in->setObjectName("importIofXml");
     out->setObjectName("exportIofXml");
     // Beside the other exchange commands, before the separator that ends them.

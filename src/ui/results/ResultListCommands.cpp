@@ -51,9 +51,9 @@ std::optional<ResultListOptions> askOptions(MainWindow& window, ResultListOption
     d.addNumber("firstN", local(row::kPrintOnlyFirst), 0, 255,
                 o.rank.firstN);
     d.addChoice("kind", local(row::kLists),
-                {local(row::kIndividual2), local(row::kTeam), local(row::kIndividualAndTeam)},
+                {local(row::kIndividualLists), local(row::kTeam), local(row::kIndividualAndTeam)},
                 static_cast<int>(o.rank.kind));
-    d.addChoice("points", local(row::kPoints2),
+    d.addChoice("points", local(row::kPointsChoice),
                 {local(row::kNone), local(row::kFormulaPOINTS10),
                  local(row::kFromFile), local(row::kFinishPasses)},
                 static_cast<int>(o.rank.pointsMode));
@@ -68,7 +68,7 @@ std::optional<ResultListOptions> askOptions(MainWindow& window, ResultListOption
     d.addCheck("laps", local(row::kCountLaps), o.rank.laps);
     d.addCheck("limit", local(row::kPrintTimeLimit), o.courseTimeLimit);
     d.addCheck("lag", local(row::kTimeLagFrom), o.rank.timeLag);
-    d.addCheck("representative", local(row::kRepresentative2), o.representative);
+    d.addCheck("representative", local(row::kRepresentativeCheck), o.representative);
     d.addChoice("splits", local(row::kCardContent),
                 {local(row::kNone), local(row::kCorrectPunchesOnly),
                  local(row::kAllPunches)},
@@ -78,8 +78,8 @@ std::optional<ResultListOptions> askOptions(MainWindow& window, ResultListOption
     d.addCheck("clock", local(row::kTimeHhMm), o.splitClock);
     d.addCheck("second", local(row::kPrintSecondSplit), o.splitSecondLine);
     d.addHeading(local(row::kMoreHTMLOnly));
-    d.addCheck("extended", local(row::kExtendedHTML2), o.extendedHtml);
-    d.addCheck("comment", local(row::kPrintComment2), o.comment);
+    d.addCheck("extended", local(row::kExtendedHtmlResults), o.extendedHtml);
+    d.addCheck("comment", local(row::kPrintCommentResults), o.comment);
     d.addCheck("index", local(row::kLinksSections), o.groupIndex);
     if (!d.ask()) return std::nullopt;
     o.target = static_cast<ResultListTarget>(d.choice("target"));

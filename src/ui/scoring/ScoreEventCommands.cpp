@@ -178,12 +178,12 @@ void installScoreEventCommands(MainWindow& window) {
         const MainView* view = mainView(window);
         mode->setChecked(view && view->mode() == ViewMode::ControlPoints);
     });
-    QAction* breakdown = menu->addAction(fromCp1251(lang(row::kBreakdown2)));
+    QAction* breakdown = menu->addAction(fromCp1251(lang(row::kBreakdownCommand)));
     breakdown->setObjectName("scoreBreakdown");
     QObject::connect(breakdown, &QAction::triggered, &window,
                      [&window] { writeBreakdown(window); });
     QObject::connect(&window, &MainWindow::languageChanged, breakdown, [breakdown] {
-        breakdown->setText(fromCp1251(lang(row::kBreakdown2)));
+        breakdown->setText(fromCp1251(lang(row::kBreakdownCommand)));
     });
 }
 

@@ -162,7 +162,7 @@ void sortTable(MainWindow& window) {
 void draw(MainWindow& window) {
     if (!inRunners(window, 2)) return;
     const EventSettings& s = window.competition().settings;
-    StartFormDialog dialog(local(row::kDraw2), &window);
+    StartFormDialog dialog(local(row::kDrawTitle), &window);
     dialog.addHeading(local(row::kHowDraw));
     dialog.addCheck("clubs", local(row::kSeparateClubs),
                     s.drawSeparateClubs != 0);
@@ -179,7 +179,7 @@ void draw(MainWindow& window) {
 void addToStartTimes(MainWindow& window) {
     if (!inRunners(window, 1)) return;
     Remembered& r = remembered();
-    StartFormDialog dialog(local(row::kStartTime2), &window);
+    StartFormDialog dialog(local(row::kStartTimeTitle), &window);
     dialog.addText(
         "time",
         local(row::kChangeStartTime),
@@ -232,7 +232,7 @@ void optimise(MainWindow& window) {
     StartFormDialog dialog(local(row::kOptimizeTitle), &window);
     dialog.addHeading(local(row::kRunners));
     dialog.addCheck("names", local(row::kFixNames), false);
-    dialog.addCheck("comments", local(row::kComment2), false);
+    dialog.addCheck("comments", local(row::kCommentCheck), false);
     dialog.addCheck("runnerIds", local(row::kRenumberIDs), false);
     dialog.addCheck("values", local(row::kSINumberLeg),
                     false);

@@ -50,7 +50,7 @@ void saveHtml(MainWindow& window, const HtmlReport& html, const char* defaultNam
 void printStartList(MainWindow& window) {
     StartListChoice& choice = startListChoice();
     StartListOptions& o = choice.options;
-    StartFormDialog dialog(local(row::kStartList2), &window);
+    StartFormDialog dialog(local(row::kStartListTitle), &window);
     dialog.addChoice("target", local(row::kOutput),
                      {local(row::kCurrentPrinter), local(row::kHTMLFile)},
                      choice.target);
@@ -66,7 +66,7 @@ void printStartList(MainWindow& window) {
                     o.cardNumbers);
     dialog.addCheck("extended", local(row::kExtendedHTML), o.extendedHtml);
     dialog.addCheck("comment", local(row::kPrintComment), o.comment);
-    dialog.addCheck("representative", local(row::kRepresentative2), o.representative);
+    dialog.addCheck("representative", local(row::kRepresentativeCheck), o.representative);
     dialog.addCheck("landscape", local(row::kLandscape), o.landscape);
     if (!dialog.ask()) return;
     choice.target = dialog.choice("target");
@@ -89,7 +89,7 @@ void printStartList(MainWindow& window) {
 void printExtracts(MainWindow& window) {
     static ExtractOptions o;
     static int who = 1;
-    StartFormDialog dialog(local(row::kExtracts2), &window);
+    StartFormDialog dialog(local(row::kExtractsTitle), &window);
     dialog.addChoice(
         "who", QString(),
         {local(row::kCurrentRunners), local(row::kAllClubs),
@@ -126,7 +126,7 @@ void printExtracts(MainWindow& window) {
 
 void printRunnerCards(MainWindow& window) {
     static RunnerCardOptions o;
-    StartFormDialog dialog(local(row::kRunnerCards2), &window);
+    StartFormDialog dialog(local(row::kRunnerCardsTitle), &window);
     dialog.addChoice("cells", QString(),
                      {local(row::kFromCourse),
                       local(row::kOther2Reserve)},
