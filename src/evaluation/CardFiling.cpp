@@ -11,7 +11,8 @@
 #include "core/settings/DataFolder.h"
 #include "core/tables/Competition.h"
 #include "core/text/FixedText.h"
-#include "core/text/LocalText.h"
+#include "core/text/ExtraRows.h"
+#include "core/text/Language.h"
 #include "evaluation/PunchCheck.h"
 
 namespace kestrelon {
@@ -50,8 +51,8 @@ RunnerRecord* runnerByBib(Competition& competition, long bib) {
 }
 
 std::optional<long> askBib(Operator& op, std::string_view initial) {
-    const auto typed = op.inputText(localText("Номер участника:", "Bib number:"),
-                                    localText("Чтение ЧИПа", "Card reading"), initial);
+    const auto typed = op.inputText(lang(row::kBibNumber),
+                                    lang(row::kCardReading), initial);
     if (!typed) return std::nullopt;
     return decimalNumber(*typed);
 }
@@ -66,7 +67,7 @@ bool assignCard(Document& document, std::uint32_t card, Operator& op) {
         document.commit(Change().touchRecord(TableKind::Runners, slot));
         return true;
     }
-    op.message(localText("некому присваивать!", "nobody to assign!"));
+    op.message(lang(row::kNobodyAssign));
     return false;
 }
 
@@ -75,7 +76,7 @@ void identifyByBib(Document& document, ReadoutRecord& readout, Operator& op) {
     if (!bib) return;
     RunnerRecord* runner = runnerByBib(document.competition(), *bib);
     if (!runner) {
-        op.message(localText("Нет такого спортсмена!", "No such athlete!"));
+        op.message(lang(row::kNoSuchAthlete));
         return;
     }
     runner->cardNumber = static_cast<std::uint32_t>(*bib);

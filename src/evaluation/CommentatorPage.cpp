@@ -8,6 +8,8 @@
 #include "core/text/FixedText.h"
 #include "core/text/TimeText.h"
 #include "evaluation/ListRows.h"
+#include "core/text/ExtraRows.h"
+#include "core/text/Language.h"
 
 namespace kestrelon {
 
@@ -66,7 +68,7 @@ CommentatorLine lineOf(const Competition& c, const Entry& e, std::uint32_t now, 
         case CommentatorLineKind::Status: line.time = resultText(r, precision); break;
         case CommentatorLineKind::Outside:
             line.time = resultText(r, precision);
-            line.place = utf8ToCp1251("вк");
+            line.place = lang(row::kOutOfCompetitionPlace);
             break;
         case CommentatorLineKind::Running: line.time = timeToText(runningTime(r.startTime, now), 0); break;
         case CommentatorLineKind::Waiting:

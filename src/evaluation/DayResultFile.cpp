@@ -10,7 +10,7 @@
 #include "core/tables/Competition.h"
 #include "core/text/Language.h"
 #include "core/text/LanguageRows.h"
-#include "core/text/LocalText.h"
+#include "core/text/ExtraRows.h"
 #include "core/text/TimeText.h"
 #include "evaluation/ArdfFoxes.h"
 #include "evaluation/ResultRefresh.h"
@@ -178,12 +178,12 @@ std::string dayFileProblems(const DayFileReading& reading) {
         std::string bibs;
         for (const int bib : reading.unknownBibs) bibs += (bibs.empty() ? "" : ", ") + std::to_string(bib);
         if (reading.unknownCount > static_cast<int>(reading.unknownBibs.size())) bibs += ", ...";
-        message += localText("Номера без участника в этой базе, строк: ", "Numbers of no runner in this database, lines: ") +
+        message += lang(row::kNumbersNoRunner) +
                    std::to_string(reading.unknownCount) + " (" + bibs + ")";
     }
     if (reading.unreadable > 0) {
         if (!message.empty()) message += "\n";
-        message += localText("Непонятных строк (не тот вид файла?): ", "Lines not understood (another kind of file?): ") +
+        message += lang(row::kLinesNotUnderstood) +
                    std::to_string(reading.unreadable);
     }
     return message;

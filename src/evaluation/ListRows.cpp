@@ -8,7 +8,7 @@
 #include "core/text/FixedText.h"
 #include "core/text/Language.h"
 #include "core/text/LanguageRows.h"
-#include "core/text/LocalText.h"
+#include "core/text/ExtraRows.h"
 #include "core/text/QualificationNames.h"
 #include "core/text/TimeText.h"
 #include "core/tables/ViewNavigation.h"
@@ -29,14 +29,6 @@ std::string format(const char* pattern, Args... args) {
 }
 
 std::string number(long long value) { return std::to_string(value); }
-
-const std::string& fixedText(const char* utf8) {
-    // A handful of fixed words, converted once.
-    static std::unordered_map<const char*, std::string> cache;
-    auto it = cache.find(utf8);
-    if (it == cache.end()) it = cache.emplace(utf8, utf8ToCp1251(utf8)).first;
-    return it->second;
-}
 
 void add(ListRow& out, int x, std::string text, CellStyle style = CellStyle::Plain) {
     out.push_back(ListCell{x, std::move(text), style});
@@ -63,13 +55,13 @@ ListRow listHeader(ViewMode mode) {
          {295, nullptr, 520}, {296, nullptr, 570}, {297, nullptr, 620}},
         {{94, nullptr, 20}, {102, nullptr, 70}, {104, nullptr, 170}, {105, nullptr, 220}, {106, nullptr, 270},
          {295, nullptr, 320}, {296, nullptr, 370}, {297, nullptr, 420}, {117, nullptr, 470}},
-        {{-1, "Ol", 0}, {104, nullptr, 20}, {-1, "+", 40}, {94, nullptr, 50}, {298, nullptr, 90},
+        {{row::kChannelColumn, nullptr, 0}, {104, nullptr, 20}, {-1, "+", 40}, {94, nullptr, 50}, {298, nullptr, 90},
          {376, nullptr, 170}, {116, nullptr, 210}, {56, nullptr, 390}, {120, nullptr, 440}, {441, nullptr, 560},
          {334, nullptr, 640}, {348, nullptr, 710}, {117, nullptr, 770}},
         {{94, nullptr, 0}, {124, nullptr, 40}, {123, nullptr, 110}, {298, nullptr, 180}, {141, nullptr, 250},
          {116, nullptr, 330}, {243, nullptr, 530}},
         {},
-        {{104, nullptr, 20}, {117, nullptr, 70}, {-1, "X", 120}, {-1, "Y", 170}, {215, nullptr, 230},
+        {{104, nullptr, 20}, {117, nullptr, 70}, {row::kXColumn, nullptr, 120}, {row::kYColumn, nullptr, 170}, {215, nullptr, 230},
          {434, nullptr, 300}, {411, nullptr, 350}},
         {},
     };
@@ -102,7 +94,7 @@ std::string resultText(const RunnerRecord& r, int precision) {
     }
 }
 
-std::string beforeStartText() { return localText("<старта", "<start"); }
+std::string beforeStartText() { return lang(row::kBeforeStart); }
 
 std::string behindText(std::uint32_t behind) {
     // The column holds seven characters and a blank; no gap of one day's results comes near.
@@ -172,9 +164,9 @@ void ListRowSource::runnerRow(int slot, const RunnerRecord& r, ListRow& out) con
     if (r.bib != 0) add(out, 590, number(r.bib));
     add(out, 630, timeToText(r.startTime, m_precision));
     if (r.heat != 0) add(out, 700, number(r.heat));
-    if (r.outOfCompetition) add(out, 720, fixedText("в/к"));
-    if (r.individual) add(out, 750, fixedText("лично"));
-    if (r.feeFlags & kFeeReduced) add(out, 800, fixedText("льгота"));
+    if (r.outOfCompetition) add(out, 720, lang(row::kOutOfCompetitionMark));
+    if (r.individual) add(out, 750, lang(row::kIndividualMark));
+    if (r.feeFlags & kFeeReduced) add(out, 800, lang(row::kReducedFeeMark));
     if (r.cardNumber != 0) {
         add(out, 850, number(r.cardNumber), (r.feeFlags & kFeeOwnCard) ? CellStyle::OwnCard : CellStyle::Plain);
     }
@@ -266,7 +258,7 @@ void ListRowSource::finishRunnerCells(const RunnerRecord& r, ListRow& out) const
     if (s.ranked) {
         add(out, 640, format("(%d) %d/%d", laps, s.place, s.compared));
     } else if (s.hasTime && r.outOfCompetition) {
-        add(out, 640, format("(%d) ", laps) + fixedText("вк") + format("/%d", s.compared));
+        add(out, 640, format("(%d) ", laps) + lang(row::kOutOfCompetitionPlace) + format("/%d", s.compared));
     } else {
         add(out, 640, format("(%d)", laps));
     }
@@ -296,7 +288,7 @@ void ListRowSource::controlPointRow(int slot, ListRow& out) const {
     add(out, 120, number(cp.x));
     add(out, 170, number(cp.y));
     add(out, 230, number(cp.fixedPoints));
-    add(out, 300, cp.mode == 1 ? fixedText("Смена группы") : fixedText("КП"));
+    add(out, 300, cp.mode == 1 ? lang(row::kChangeGroup) : lang(row::kControl));
     add(out, 350, field(cp.name));
 }
 

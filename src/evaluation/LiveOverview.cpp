@@ -11,6 +11,8 @@
 #include "evaluation/CommentatorPage.h"
 #include "evaluation/ListRows.h"
 #include "evaluation/LiveStandings.h"
+#include "core/text/ExtraRows.h"
+#include "core/text/Language.h"
 
 namespace kestrelon {
 
@@ -71,7 +73,7 @@ OverviewFinisher finisherOf(const Competition& c, int row, const FinishRecord& f
     line.result = resultText(*r, precisionOf(c));
     const Standing s = standings ? standings->of(*r) : Standing{};
     if (s.ranked) line.place = std::to_string(s.place) + "/" + std::to_string(s.compared);
-    else if (s.hasTime) line.place = utf8ToCp1251("вк");
+    else if (s.hasTime) line.place = lang(row::kOutOfCompetitionPlace);
     return line;
 }
 

@@ -4,7 +4,8 @@
 
 #include "core/tables/Competition.h"
 #include "core/text/FixedText.h"
-#include "core/text/LocalText.h"
+#include "core/text/ExtraRows.h"
+#include "core/text/Language.h"
 #include "evaluation/CourseLookup.h"
 #include "evaluation/ListRows.h"
 
@@ -25,13 +26,13 @@ std::vector<int> missingControls(const CourseRecord& course, const ReadoutRecord
 std::string verdictWords(const EventSettings& settings, const RunnerRecord& runner, bool* good) {
     if (good) *good = runner.status == StatusOk && runner.penalty == 0;
     if (runner.status == StatusOk)
-        return runner.penalty == 0 ? localText("верно", "OK") : localText("штраф", "penalty");
+        return runner.penalty == 0 ? lang(row::kVerdictOk) : lang(row::kVerdictPenalty);
     // A status given by hand (disqualified, did not finish) reads as its own name.
     if (runner.status != StatusWrongPunch && runner.status <= std::size(settings.statusNames)) {
         const std::string_view name = fieldText(settings.statusNames[runner.status - 1]);
         if (!name.empty()) return std::string(name);
     }
-    return localText("ошибка", "not OK");
+    return lang(row::kVerdictNotOk);
 }
 
 ReadoutSummary summarizeFiledCard(const Competition& competition, const FiledCard& filed) {
@@ -39,17 +40,17 @@ ReadoutSummary summarizeFiledCard(const Competition& competition, const FiledCar
     line.cardNumber = filed.scratch.cardNumber;
     switch (filed.outcome) {
         case FilingOutcome::CardAssigned:
-            line.verdict = localText("ЧИП присвоен", "card assigned");
+            line.verdict = lang(row::kCardAssigned);
             line.good = true;
             return line;
         case FilingOutcome::NobodyToAssign:
-            line.verdict = localText("некому присваивать!", "nobody to assign!");
+            line.verdict = lang(row::kNobodyAssign);
             return line;
         case FilingOutcome::TableFull:
-            line.verdict = localText("таблица считываний заполнена", "readout table full");
+            line.verdict = lang(row::kReadoutTableFull);
             return line;
         case FilingOutcome::NoRunner:
-            line.verdict = localText("владелец ЧИПа не найден", "no runner with this card");
+            line.verdict = lang(row::kNoRunnerWithThis);
             return line;
         case FilingOutcome::Filed:
             break;

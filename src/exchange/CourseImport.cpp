@@ -8,7 +8,8 @@
 #include "core/services/Operator.h"
 #include "core/text/Cp1251.h"
 #include "core/text/FixedText.h"
-#include "core/text/LocalText.h"
+#include "core/text/ExtraRows.h"
+#include "core/text/Language.h"
 #include "exchange/ExchangeFiles.h"
 #include "exchange/XmlReader.h"
 
@@ -260,8 +261,7 @@ bool applyCoursePlan(Document& document, const CoursePlan& plan, Operator& op, c
     Competition& competition = document.competition();
     const int freeSlots = CourseTable::kCapacity - competition.courses.count();
     if (static_cast<int>(plan.courses.size()) > freeSlots) {
-        op.message(localText("Дистанции не помещаются в таблицу, ничего не изменено.",
-                             "The courses do not fit into the table; nothing was changed."),
+        op.message(lang(row::kCoursesDoNot),
                    {}, MessageIcon::Error);
         return false;
     }

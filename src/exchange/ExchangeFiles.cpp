@@ -8,7 +8,7 @@
 #include "core/services/Operator.h"
 #include "core/text/Cp1251.h"
 #include "core/text/Language.h"
-#include "core/text/LocalText.h"
+#include "core/text/ExtraRows.h"
 #include "exchange/XmlReader.h"
 
 namespace kestrelon {
@@ -35,8 +35,7 @@ void tellCannotRead(Operator& op) {
 }
 
 void tellMalformedXml(Operator& op, const std::string& path, const std::string& errorUtf8) {
-    op.message(localText("Файл не прочитан, в нём ошибка XML:\n",
-                         "The file was not read, it holds an XML error:\n") +
+    op.message(lang(row::kFileWasNotRead) +
                    utf8ToCp1251(path) + "\n" + utf8ToCp1251(errorUtf8),
                {}, MessageIcon::Error);
 }

@@ -10,7 +10,7 @@
 #include "core/text/Cp1251.h"
 #include "core/text/FixedText.h"
 #include "core/text/Language.h"
-#include "core/text/LocalText.h"
+#include "core/text/ExtraRows.h"
 #include "exchange/ExchangeFiles.h"
 #include "exchange/XmlReader.h"
 
@@ -150,8 +150,7 @@ SkiResultParse parseSkiResults(std::string_view bytes, const Competition& compet
 bool applySkiResults(Document& document, const SkiResultPlan& plan, Operator& op, const std::string& label) {
     Competition& competition = document.competition();
     if (static_cast<int>(plan.entries.size()) > FinishTable::kCapacity) {
-        op.message(localText("Финишные отметки не помещаются в таблицу, ничего не изменено.",
-                             "The finish entries do not fit into the table; nothing was changed."),
+        op.message(lang(row::kFinishEntriesDo),
                    {}, MessageIcon::Error);
         return false;
     }

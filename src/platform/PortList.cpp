@@ -4,7 +4,8 @@
 
 #include "core/settings/UserSettings.h"
 #include "core/text/Cp1251.h"
-#include "core/text/LocalText.h"
+#include "core/text/ExtraRows.h"
+#include "core/text/Language.h"
 
 namespace kestrelon {
 
@@ -37,11 +38,11 @@ std::string portListText(int port, const PortOpenResult& probe) {
     const std::string name = portKey(port) + ":";
     switch (probe.status) {
         case PortStatus::Open:
-            return name + localText("cвободен", "free");  // Latin c, as always shown
+            return name + lang(row::kFree);  // Latin c, as always shown
         case PortStatus::Absent:
-            return name + localText("нет", "absent");
+            return name + lang(row::kAbsent);
         case PortStatus::Busy:
-            return name + localText("занят", "busy");
+            return name + lang(row::kBusy2);
         case PortStatus::Failed:
             break;
     }
@@ -70,34 +71,30 @@ std::string portName(int port, const std::string& path) {
 std::string openFailureReason(const PortOpenResult& failure) {
     switch (failure.status) {
         case PortStatus::Absent:
-            return localText("нет такого устройства", "no such device");
+            return lang(row::kNoSuchDevice);
         case PortStatus::Busy:
-            return localText("занят другой программой", "busy, another program holds it");
+            return lang(row::kBusyAnotherProgram);
         case PortStatus::Open:
         case PortStatus::Failed:
             break;
     }
     if (failure.error == EACCES || failure.error == EPERM) {
-        return localText("нет доступа (пользователю нужна группа dialout)",
-                         "permission denied (the user needs the dialout group)");
+        return lang(row::kPermissionDeniedUser);
     }
-    if (failure.error == ENOTTY) return localText("это не последовательный порт", "not a serial port");
-    return localText("ошибка ", "error ") + std::to_string(failure.error);
+    if (failure.error == ENOTTY) return lang(row::kNotSerialPort);
+    return lang(row::kError2) + std::to_string(failure.error);
 }
 
 }  // namespace
 
 std::string portOpenFailureText(int port, const std::string& path, const PortOpenResult& failure) {
-    return localText("Не могу открыть порт ", "Cannot open port ") + portName(port, path) + ": " +
+    return lang(row::kCannotOpenPort) + portName(port, path) + ": " +
            openFailureReason(failure);
 }
 
 std::string portLostText(int port, const std::string& path) {
-    return localText("Порт ", "Port ") + portName(port, path) +
-           localText(" пропал во время чтения: чтение ЧИПов выключено. Проверьте кабель и включите "
-                     "чтение снова (F8).",
-                     " was lost while reading: card reading is off. Check the cable and switch "
-                     "reading on again (F8).");
+    return lang(row::kPort) + portName(port, path) +
+           lang(row::kWasLostWhile);
 }
 
 }  // namespace kestrelon

@@ -7,7 +7,7 @@
 #include "core/text/FixedText.h"
 #include "core/text/Language.h"
 #include "core/text/LanguageRows.h"
-#include "core/text/LocalText.h"
+#include "core/text/ExtraRows.h"
 #include "core/text/QualificationNames.h"
 #include "core/text/TimeText.h"
 #include "evaluation/Points.h"
@@ -58,15 +58,15 @@ std::string standardHeader(const Layout& l) {
         if (!l.chosen(day)) continue;
         h += textf(" %d %5s", day + 1, lang(row::kDay).c_str());
         if (l.ardf()) h += fixed(" ЛИС");
-        if (l.o.places) h += textf(" %-5.5s", localText("место", "place").c_str());
-        if (l.points()) h += textf(" %-5.5s", localText("очки", "pts").c_str());
+        if (l.o.places) h += textf(" %-5.5s", lang(row::kPlace).c_str());
+        if (l.points()) h += textf(" %-5.5s", lang(row::kPts).c_str());
     }
     if (l.ardf()) h += fixed(" ЛИС");
-    h += textf(" %-8.8s", localText("сумма", "total").c_str());
-    if (l.o.places) h += textf(" %-5.5s", localText("мест", "pl.").c_str());
-    if (l.points()) h += textf(" %-5.5s", localText("очки", "pts").c_str());
+    h += textf(" %-8.8s", lang(row::kTotal).c_str());
+    if (l.o.places) h += textf(" %-5.5s", lang(row::kPl).c_str());
+    if (l.points()) h += textf(" %-5.5s", lang(row::kPts).c_str());
     if (l.o.extendedHtml) h += textf(" %-9.9s", lang(row::kLagShort).c_str());
-    return h + textf(" %-5.5s", localText("Место", "Place").c_str()) + "</u>";
+    return h + textf(" %-5.5s", lang(row::kPlace2).c_str()) + "</u>";
 }
 
 // Number, name, birth year, start number, qualification and club.

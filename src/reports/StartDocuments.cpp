@@ -6,7 +6,7 @@
 
 #include "core/text/FixedText.h"
 #include "core/text/Language.h"
-#include "core/text/LocalText.h"
+#include "core/text/ExtraRows.h"
 #include "core/text/QualificationNames.h"
 #include "core/text/TimeText.h"
 
@@ -74,7 +74,7 @@ std::string extractRow(const Competition& c, const RunnerRecord& r, int number,
 
 std::string signatureText(const ClubExtract& extract) {
     return format("%s %30s/%-22.22s/",
-                  localText("Представитель коллектива", "Club representative").c_str(), " ",
+                  lang(row::kClubRepresentative).c_str(), " ",
                   extract.representative.c_str());
 }
 
@@ -135,7 +135,7 @@ std::vector<ClubExtract> clubExtracts(const Competition& c, const ExtractOptions
         extracts.push_back(std::move(extract));
     };
     if (o.currentRunners) {
-        add(0, localText("Текущие", "Current"), {});
+        add(0, lang(row::kCurrent), {});
         return extracts;
     }
     for (const ClubRecord& club : c.clubs) {
@@ -163,8 +163,8 @@ PageDocument extractPages(const Competition& c, const ExtractOptions& o) {
         std::vector<std::string> footer;
         if (o.fees)
             footer.push_back(
-                format(localText("Стартовый взнос: %d", "Start fee: %d").c_str(), extract.fees));
-        footer.push_back(format(localText("Арендованных ЧИПов: %d", "Rented SI-cards: %d").c_str(),
+                format(lang(row::kStartFeeD).c_str(), extract.fees));
+        footer.push_back(format(lang(row::kRentedSICards).c_str(),
                                 extract.rentedCards));
         if (!o.textAfter.empty()) footer.push_back(o.textAfter);
         if (o.signature && !o.representativeTop) footer.push_back(signatureText(extract));
@@ -254,11 +254,11 @@ PageDocument runnerCardPages(const Competition& c, const RunnerCardOptions& o) {
 HtmlReport relayStartListHtml(const Competition& c, bool representative, bool cardNumbers) {
     HtmlReport html(HtmlForm::Text);
     html.writeHead("Relay start list", false);
-    html.writeEventHeading(c.settings, localText("старт эстафеты", "relay start"));
+    html.writeEventHeading(c.settings, lang(row::kRelayStart));
     std::map<int, std::vector<const RunnerRecord*>> teams;
     for (const RunnerRecord& r : c.runners) teams[r.clubId].push_back(&r);
     html.write("<pre>");
-    const std::string team = localText("Команда", "Team");
+    const std::string team = lang(row::kTeamHeading);
     auto teamSection = [&](int id, const ClubRecord* club) {
         auto found = teams.find(id);
         if (found == teams.end()) return;

@@ -9,7 +9,7 @@
 #include "core/text/Cp1251.h"
 #include "core/text/FixedText.h"
 #include "core/text/Language.h"
-#include "core/text/LocalText.h"
+#include "core/text/ExtraRows.h"
 #include "core/text/QualificationNames.h"
 #include "core/text/TimeText.h"
 #include "reports/PageFrame.h"
@@ -92,7 +92,7 @@ void writeStartMinutes(HtmlReport& html, const Lookup& lookup,
         const std::uint32_t ta = a.first->startTime & 0xFFFFFF, tb = b.first->startTime & 0xFFFFFF;
         return ta != tb ? ta < tb : a.first->bib < b.first->bib;
     });
-    const std::string title = localText("Старт по минутам", "Start by minute");
+    const std::string title = lang(row::kStartByMinute);
     html.writeGroupAnchor(title);
     html.write("<h2>" + escapeHtml(title) + "</h2>\r\n<table class=\"start\">");
     std::uint32_t shown = 0xFFFFFFFF;
@@ -329,7 +329,7 @@ HtmlReport startListHtml(const Competition& c, const StartListOptions& o) {
     if (o.groupIndex) {
         std::vector<std::string> names;
         for (const StartSection& section : sections) names.push_back(section.name);
-        if (o.extendedHtml) names.push_back(localText("Старт по минутам", "Start by minute"));
+        if (o.extendedHtml) names.push_back(lang(row::kStartByMinute));
         html.writeGroupIndex(names);
     }
     const std::string header = escapeHtml(startListHeader(o, true));

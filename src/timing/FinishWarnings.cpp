@@ -1,7 +1,8 @@
 #include "timing/FinishWarnings.h"
 
 #include "core/tables/Competition.h"
-#include "core/text/LocalText.h"
+#include "core/text/ExtraRows.h"
+#include "core/text/Language.h"
 
 namespace kestrelon {
 
@@ -25,13 +26,13 @@ std::string finishWarningText(const FinishWarning& warning) {
         case FinishWarning::Kind::None:
             return {};
         case FinishWarning::Kind::NoRunner:
-            return localText("номер ", "bib ") + bib + localText(": нет участника", ": no runner");
+            return lang(row::kBib2) + bib + lang(row::kNoRunner);
         case FinishWarning::Kind::RepeatedCrossing:
             break;
     }
     if (warning.crossing == 2)
-        return localText("номер ", "bib ") + bib + localText(": второе пересечение", ": second crossing");
-    return localText("номер ", "bib ") + bib + localText(": пересечение ", ": crossing ") +
+        return lang(row::kBib2) + bib + lang(row::kSecondCrossing);
+    return lang(row::kBib2) + bib + lang(row::kCrossing) +
            std::to_string(warning.crossing);
 }
 

@@ -151,6 +151,34 @@ TEST_F(DatabaseCliTest, DumpFailsWithTheLoadMessageOnStandardError) {
     EXPECT_EQ(cli("dump").status, 2);
 }
 
+TEST_F(DatabaseCliTest, AFileOfAnotherFormatIsNamedInTheStoredLanguageOrTheLocales) {
+    const std::string text = "Фамилия;Имя;Группа\r\n";
+    const std::string bad = file("event.wdb", Bytes(text.begin(), text.end()));
+    struct Case {
+        std::string environment;
+        const char* message;
+    } const cases[] = {
+        {"LC_ALL=ru_RU.UTF-8", "event.wdb: Неизвестный формат или версия!"},
+        {"LC_ALL=en_GB.UTF-8", "event.wdb: unknown format or version"},
+        {"LC_ALL= LC_MESSAGES=C.UTF-8 LANG=ru_RU.UTF-8", "event.wdb: unknown format or version"},
+        {"LC_ALL= LC_MESSAGES= LANG=ru_RU.UTF-8", "event.wdb: Неизвестный формат или версия!"},
+    };
+    for (const Case& c : cases) {
+        const std::string config = file("config-" + std::to_string(&c - cases));
+        const auto r = runProcess("env XDG_CONFIG_HOME=" + config + " " + c.environment + " " + KESTRELON_CLI +
+                                  " dump " + bad + " 2>&1");
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.out.find(c.message), std::string::npos) << c.environment << ": " << r.out;
+    }
+    // A stored choice wins over the locale.
+    const std::string config = file("config-stored");
+    std::filesystem::create_directories(config + "/Kestrelon");
+    std::ofstream(config + "/Kestrelon/Kestrelon.ini") << "[Setup]\nLang=1\n";
+    const auto r = runProcess("env XDG_CONFIG_HOME=" + config + " LC_ALL=ru_RU.UTF-8 " + KESTRELON_CLI + " dump " +
+                              bad + " 2>&1");
+    EXPECT_NE(r.out.find("event.wdb: unknown format or version"), std::string::npos) << r.out;
+}
+
 TEST_F(DatabaseCliTest, ConvertWritesVersion21FromAVersion11File) {
     const std::string out = file("new.wdb");
     ASSERT_EQ(cli("convert " + file("old.wdb", version11File()) + " " + out).status, 0);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -61,5 +62,41 @@ TEST_F(GuiStartup, RegistrationSwitchesExitAtOnceWithoutADisplay) {
                        std::string(KESTRELON_GUI) + " " + option + " 2>&1");
         EXPECT_EQ(r.status, 0) << option << ": " << r.out;
     }
+}
+// Without a display: --help and --version answer, anything else says in one line what to do.
+TEST_F(GuiStartup, HelpAndVersionNeedNoDisplayAndAStartWithoutOneSaysWhatToDo) {
+    const std::string noDisplay = "env -u QT_QPA_PLATFORM -u DISPLAY -u WAYLAND_DISPLAY XDG_CONFIG_HOME=" + m_config +
+                                  " LC_ALL= LC_MESSAGES=en_GB.UTF-8 timeout 60 " + std::string(KESTRELON_GUI);
+    const auto help = runProcess(noDisplay + " --help 2>&1");
+    EXPECT_EQ(help.status, 0) << help.out;
+    for (const char* option : {"FILE", "--screenshot", "RegServer", "--version", "kestrelon-cli"}) {
+        EXPECT_NE(help.out.find(option), std::string::npos) << option << "\n" << help.out;
+    }
+    const auto version = runProcess(noDisplay + " --version 2>&1");
+    EXPECT_EQ(version.status, 0) << version.out;
+    EXPECT_EQ(version.out, "kestrelon 0.1.0\n");
+
+    const auto start = runProcess(noDisplay + " 2>&1");
+    EXPECT_EQ(start.status, 1) << start.out;
+    EXPECT_EQ(std::count(start.out.begin(), start.out.end(), '\n'), 1) << start.out;
+    EXPECT_NE(start.out.find("graphical session"), std::string::npos) << start.out;
+    EXPECT_NE(start.out.find("kestrelon-cli"), std::string::npos) << start.out;
+    // The first start took the language of the locale and keeps it.
+    std::ifstream ini(m_config + "/Kestrelon/Kestrelon.ini");
+    const std::string settings((std::istreambuf_iterator<char>(ini)), {});
+    EXPECT_NE(settings.find("Lang=1"), std::string::npos) << settings;
+
+    const auto russian = runProcess("env -u QT_QPA_PLATFORM -u DISPLAY -u WAYLAND_DISPLAY XDG_CONFIG_HOME=" + m_config +
+                                    "/other LC_ALL=ru_RU.UTF-8 timeout 60 " + std::string(KESTRELON_GUI) + " 2>&1");
+    EXPECT_EQ(russian.status, 1) << russian.out;
+    EXPECT_NE(russian.out.find("kestrelon-cli"), std::string::npos) << russian.out;
+    EXPECT_NE(russian.out.find("графическом"), std::string::npos) << russian.out;
+}
+
+TEST_F(GuiStartup, AFileOfAnotherFormatIsNamedInTheMessage) {
+    std::ofstream(m_config + "/event.wdb") << "Фамилия;Имя;Группа\r\n";
+    const auto r = run(m_config + "/event.wdb");
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_NE(r.out.find("event.wdb: Неизвестный формат или версия!"), std::string::npos) << r.out;
 }
 #endif

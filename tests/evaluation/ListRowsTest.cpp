@@ -152,6 +152,9 @@ TEST_F(ListRowsTest, FinishRowShowsLapsPlaceFieldAndGapToTheLeader) {
     EXPECT_EQ(second.at(640), "(1) 2/2");
     EXPECT_EQ(second.at(710), "  1:30");
     EXPECT_EQ(row(ViewMode::Finish, 2).at(640), "(1) вк/2");
+    LanguageTable::current().apply(LanguageChoice::English);
+    EXPECT_EQ(row(ViewMode::Finish, 2).at(640), "(1) nc/2");
+    LanguageTable::current().apply(LanguageChoice::Russian);
     const auto quit = row(ViewMode::Finish, 3);
     EXPECT_EQ(quit.at(560), "СОШЁЛ");
     EXPECT_EQ(quit.at(640), "(1)");
@@ -279,13 +282,17 @@ TEST_F(ListRowsTest, ReadoutAndControlPointRows) {
 TEST_F(ListRowsTest, HeadersHaveTheirTitlesAtTheirPositions) {
     const auto finish = cells(listHeader(ViewMode::Finish));
     EXPECT_EQ(finish.size(), 13u);
-    EXPECT_EQ(finish.at(0), "Ol");
+    EXPECT_EQ(finish.at(0), "Кн");
     EXPECT_EQ(finish.at(640), "место/из");
     EXPECT_EQ(cells(listHeader(ViewMode::Runners)).at(850), "SI-ЧИП");
     EXPECT_EQ(cells(listHeader(ViewMode::Categories)).at(120), "Ар-Льг");
     EXPECT_EQ(cells(listHeader(ViewMode::ControlPoints)).at(120), "X");
     EXPECT_TRUE(listHeader(ViewMode::Commentator).empty());
     EXPECT_TRUE(listHeader(ViewMode::Overview).empty());
+    LanguageTable::current().apply(LanguageChoice::English);
+    EXPECT_EQ(cells(listHeader(ViewMode::Finish)).at(0), "Ch");
+    EXPECT_EQ(cells(listHeader(ViewMode::Finish)).at(640), "Place");
+    LanguageTable::current().apply(LanguageChoice::Russian);
 }
 
 }  // namespace

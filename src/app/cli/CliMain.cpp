@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "app/cli/CliCommand.h"
+#include "core/settings/SetupSettings.h"
+#include "platform/IniSettings.h"
+#include "platform/SystemLocale.h"
 
 namespace kestrelon::cli {
 
@@ -41,6 +44,9 @@ int main(int argc, char** argv) {
         printHelp(stdout);
         return 0;
     }
+    // Messages in the user's language: the stored one, or the locale's before the first start.
+    kestrelon::LanguageTable::current().apply(
+        kestrelon::startLanguage(kestrelon::platform::IniSettings(), kestrelon::platform::messagesLocale()));
     const std::vector<std::string> args(argv + 2, argv + argc);
     for (const auto& c : cliCommands()) {
         if (c.name == name) return c.run(args);

@@ -123,11 +123,7 @@ int runReceipt(const std::vector<std::string>& args) {
     auto competition = std::make_unique<Competition>();
     if (!loadCompetition(parsed->path, *competition, op)) return 1;
     Document::rebuildIndexes(*competition);
-    if (parsed->language) {
-        LanguageTable::current().apply(*parsed->language);
-    } else {
-        applyLanguage(platform::IniSettings());
-    }
+    if (parsed->language) LanguageTable::current().apply(*parsed->language);
     const ReadoutRecord* readout = lastReadoutOf(*competition, parsed->card);
     if (!readout) {
         std::fprintf(stderr, "kestrelon-cli receipt: no readout of card %u\n", parsed->card);

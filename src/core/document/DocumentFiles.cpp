@@ -11,17 +11,10 @@
 #include "core/text/MenuText.h"
 #include "core/services/Operator.h"
 #include "core/settings/UserSettings.h"
+#include "core/text/ExtraRows.h"
 
 namespace kestrelon {
 namespace {
-
-constexpr std::string_view kWdbFilterUtf8 = "wdb - база данных (*.wdb)";
-
-// Texts of the file commands that the language table does not hold (cp1251).
-std::string localText(std::string_view russianUtf8, std::string_view englishUtf8) {
-    const bool russian = LanguageTable::current().choice() == LanguageChoice::Russian;
-    return utf8ToCp1251(russian ? russianUtf8 : englishUtf8);
-}
 
 std::string menuLabel(int index) {
     return std::string(splitMenuText(lang(index)).label);
@@ -85,7 +78,7 @@ DocumentFiles::DocumentFiles(Document& document, UserSettings& settings, Operato
 }
 
 std::string DocumentFiles::displayName() const {
-    if (m_document.path().empty()) return cp1251ToUtf8(localText("Без имени", "Untitled"));
+    if (m_document.path().empty()) return cp1251ToUtf8(lang(row::kUntitled));
     return std::filesystem::path(m_document.path()).filename().string();
 }
 
@@ -93,7 +86,7 @@ bool DocumentFiles::saveIfWanted() {
     if (!m_document.modified()) return true;
     const std::string name = utf8ToCp1251(displayName());
     const std::string question =
-        localText("Сохранить изменения в «", "Save changes to ") + name + localText("»?", "?");
+        langArgs(row::kSaveChanges, {name});
     switch (m_operator.askYesNoCancel(question, "Kestrelon")) {
         case Answer::Yes:
             return save();
@@ -115,7 +108,7 @@ bool DocumentFiles::newCompetition() {
 }
 
 bool DocumentFiles::openChosen() {
-    const auto path = m_operator.chooseOpenFile(menuLabel(6), utf8ToCp1251(kWdbFilterUtf8));
+    const auto path = m_operator.chooseOpenFile(menuLabel(6), lang(row::kWdbFilter));
     return path && open(*path);
 }
 
@@ -155,7 +148,7 @@ bool DocumentFiles::save() {
 bool DocumentFiles::saveAs() {
     const std::string proposed = std::filesystem::path(m_document.path()).filename().string();
     const auto chosen =
-        m_operator.chooseSaveFile(menuLabel(8), proposed, utf8ToCp1251(kWdbFilterUtf8));
+        m_operator.chooseSaveFile(menuLabel(8), proposed, lang(row::kWdbFilter));
     if (!chosen) return false;
     const std::string path = normalFilePath(withWdbExtension(*chosen));
     if (!m_document.saveAs(path, m_operator)) return false;

@@ -8,6 +8,8 @@
 #include "core/settings/SetupSettings.h"
 #include "core/tables/Competition.h"
 #include "core/text/MenuText.h"
+#include "core/text/ExtraRows.h"
+#include "core/text/Language.h"
 
 namespace kestrelon::forms {
 
@@ -52,7 +54,7 @@ std::vector<FieldOption> eventKinds() {
     std::vector<FieldOption> kinds;
     for (int kind = 0; kind < 4; ++kind) kinds.push_back({text(row::kEventKind + 1 + kind), kind});
     kinds.push_back(
-        {localText("Маркированная трасса без проколов", "Marked road without pins"), 4});
+        {lang(row::kMarkedRoadWithout), 4});
     kinds.push_back({"ARDF", 5});
     return kinds;
 }
@@ -66,9 +68,9 @@ RecordForm eventForm(const Competition& c, const UserSettings* settings) {
     RecordForm form{EditTarget::Event, 0, caption, {}};
     auto& f = form.fields;
     f.push_back(textField("title", FieldKind::Lines,
-                          localText("Заголовок (до 10 строк)", "Title (up to 10 lines)"),
+                          lang(row::kTitleUp10),
                           kTitleLines * (kTitleLineBytes + 2), joinedTitle(s)));
-    f.back().hint = localText("Новая строка - Ctrl+Enter", "New line - Ctrl+Enter");
+    f.back().hint = lang(row::kNewLineCtrl);
     f.push_back(
         textField("date", FieldKind::Text, text(row::kDate), sizeof s.date - 1, fieldText(s.date)));
     f.push_back(textField("venue", FieldKind::Text, text(row::kVenue), sizeof s.venue - 1,
@@ -88,7 +90,7 @@ RecordForm eventForm(const Competition& c, const UserSettings* settings) {
     f.push_back(choiceField("timePrecision", text(row::kPrecision),
                             {{text(row::kPrecision + 1), 0},
                              {text(row::kPrecision + 2), 1},
-                             {localText("0.01 сек", "0.01 sec"), 2}},
+                             {lang(row::kHundredths), 2}},
                             s.timePrecision));
     if (settings)
         f.push_back(checkField("autoLoad", text(row::kAutoLoad), autoLoadSetting(*settings)));

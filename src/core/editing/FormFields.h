@@ -10,7 +10,7 @@
 #include "core/editing/RecordForm.h"
 #include "core/text/FixedText.h"
 #include "core/text/Language.h"
-#include "core/text/LocalText.h"
+#include "core/text/ExtraRows.h"
 
 namespace kestrelon::forms {
 
@@ -69,7 +69,7 @@ inline FormField choiceField(std::string key, std::string label, std::vector<Fie
 // The record's identifier, at the bottom of an editor; named, so that nobody takes it for a
 // start number.
 inline FormField idField(long long value) {
-    return numberField("id", localText("Идентификатор", "Identifier"), kInt32Min, kInt32Max, value);
+    return numberField("id", lang(row::kIdentifier), kInt32Min, kInt32Max, value);
 }
 
 // "Key" of the language table, cp1251.

@@ -5,6 +5,8 @@
 #include "core/editing/TableForms.h"
 #include "core/tables/Competition.h"
 #include "core/text/TimeText.h"
+#include "core/text/ExtraRows.h"
+#include "core/text/Language.h"
 
 namespace kestrelon::forms {
 
@@ -47,9 +49,9 @@ RecordForm readoutForm(const Competition& c, int slot) {
     };
     RecordForm form{EditTarget::Readout, slot, text(row::kReadout), {}};
     auto& f = form.fields;
-    FormField card = numberField("cardNumber", localText("Номер чипа", "SI-card number"), 0,
+    FormField card = numberField("cardNumber", lang(row::kSICardNumber), 0,
                                  kInt32Max, r.cardNumber);
-    card.section = localText("Служебная информация", "Card data");
+    card.section = lang(row::kCardData);
     f.push_back(std::move(card));
     f.push_back(textField("startTime", FieldKind::Time, text(row::kStartTime), kTimeChars,
                           time(r.startTime)));
@@ -62,7 +64,7 @@ RecordForm readoutForm(const Competition& c, int slot) {
     count.readOnly = true;
     f.push_back(std::move(count));
     FormField punches = textField("punches", FieldKind::Lines, {}, 0, punchesToText(r));
-    punches.section = localText("Отметки в чипе.", "Punches in the card.");
+    punches.section = lang(row::kPunchesInCard);
     punches.hint = text(kTextPunchHint);
     f.push_back(std::move(punches));
     return form;
@@ -91,7 +93,7 @@ RecordForm controlPointForm(const Competition& c, int code) {
     f.push_back(
         textField("name", FieldKind::Text, text(row::kName541), kControlNameChars, fieldText(r.name)));
     f.push_back(numberField("group", text(row::kGroup), 0, 100, r.group));
-    f.push_back(numberField("correctionMin", localText("Коррект, мин", "Correction, min"), 0, 255,
+    f.push_back(numberField("correctionMin", lang(row::kCorrectionMin), 0, 255,
                             r.correctionMin));
     f.push_back(numberField("x", text(row::kX), kInt32Min, kInt32Max, r.x));
     f.push_back(numberField("y", text(row::kY), kInt32Min, kInt32Max, r.y));

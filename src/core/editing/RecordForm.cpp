@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "core/text/LocalText.h"
+#include "core/text/ExtraRows.h"
+#include "core/text/Language.h"
 
 namespace kestrelon {
 
@@ -65,8 +66,7 @@ std::optional<long long> parseWholeNumber(std::string_view text) {
 
 std::string rangeMessage(long long min, long long max) {
     char buffer[160];
-    const std::string format = localText("Введите целое число от %lld до %lld.",
-                                         "Please enter an integer between %lld and %lld.");
+    const std::string format = lang(row::kEnterIntegerRange);
     std::snprintf(buffer, sizeof buffer, format.c_str(), min, max);
     return buffer;
 }
@@ -77,21 +77,20 @@ std::optional<std::string> refusal(const FormField& f) {
     switch (f.kind) {
         case FieldKind::Number: {
             const auto value = parseWholeNumber(f.text);
-            if (!value) return localText("Введите целое число.", "Please enter an integer.");
+            if (!value) return lang(row::kEnterInteger);
             if (*value < f.min || *value > f.max) return rangeMessage(f.min, f.max);
             return std::nullopt;
         }
         case FieldKind::Check:
             if (f.text == "0" || f.text == "1") return std::nullopt;
-            return localText("Введите 0 или 1.", "Please enter 0 or 1.");
+            return lang(row::kEnterZeroOrOne);
         case FieldKind::Choice: {
             const auto value = parseWholeNumber(f.text);
             const bool listed =
                 value && std::any_of(f.options.begin(), f.options.end(),
                                      [&](const FieldOption& o) { return o.value == *value; });
             if (listed) return std::nullopt;
-            return localText("Выберите значение из списка.",
-                             "Please choose a value from the list.");
+            return lang(row::kPleaseChooseValue);
         }
         default:
             return std::nullopt;

@@ -4,6 +4,8 @@
 #include "core/editing/ControlText.h"
 #include "core/editing/FormFields.h"
 #include "core/tables/Competition.h"
+#include "core/text/ExtraRows.h"
+#include "core/text/Language.h"
 
 namespace kestrelon::forms {
 
@@ -17,14 +19,14 @@ constexpr int kCourseOrderChars = 1200;
 constexpr int kQualificationModeBits = 1;  // the mode sits above the mark bit
 
 std::string reducedText() {
-    return localText("Льготный", "Reduced");
+    return lang(row::kReducedFee);
 }
 
 std::vector<FieldOption> qualificationModes() {
-    return {{localText("Не присваивать", "None"), 0},
-            {localText("Только юношеские", "Junior only"), 1},
-            {localText("Только взрослые", "Adult only"), 2},
-            {localText("Любые", "Any"), 3}};
+    return {{lang(row::kQualificationNone), 0},
+            {lang(row::kJuniorOnly), 1},
+            {lang(row::kAdultOnly), 2},
+            {lang(row::kQualificationAny), 3}};
 }
 
 FormField withSection(FormField field, std::string section) {
@@ -87,10 +89,10 @@ RecordForm categoryForm(const Competition& c, int slot) {
         withSection(numberField("feeOwnNormal", text(row::kNormal), 0, kInt16Max, r.feeOwnNormal),
                     text(row::kFeeOwn)));
     f.push_back(numberField("feeOwnReduced", reducedText(), 0, kInt16Max, r.feeOwnReduced));
-    f.push_back(choiceField("qualificationMode", localText("Присвоение разрядов", "Qualifications"),
+    f.push_back(choiceField("qualificationMode", lang(row::kQualifications),
                             qualificationModes(), r.flags >> kQualificationModeBits));
-    f.push_back(numberField("msPlaces", localText("МС", "MS"), 0, 12, r.msPlaces));
-    f.push_back(numberField("kmsPlaces", localText("КМС", "CMS"), 0, 12, r.kmsPlaces));
+    f.push_back(numberField("msPlaces", lang(row::kMS), 0, 12, r.msPlaces));
+    f.push_back(numberField("kmsPlaces", lang(row::kCMS), 0, 12, r.kmsPlaces));
     f.push_back(idField(r.id));
     return form;
 }

@@ -20,15 +20,21 @@ namespace kestrelon {
 namespace {
 constexpr std::uint16_t kDefaultServerPort = 1000;
 
-void showReadFailure(const WdbReadResult& result, Operator& op) {
+// The file's own name, for messages (Windows-1251 like them).
+std::string shownFileName(const std::string& path) {
+    return utf8ToCp1251(std::filesystem::path(path).filename().string());
+}
+
+void showReadFailure(const WdbReadResult& result, const std::string& path, Operator& op) {
+    const std::string text = describeReadFailure(result, shownFileName(path));
     switch (result.status) {
         case WdbStatus::CannotOpen:
         case WdbStatus::ReadError:
         case WdbStatus::UnknownVersion:
-            op.message(describeReadFailure(result), {}, MessageIcon::Error);
+            op.message(text, {}, MessageIcon::Error);
             break;
         default:
-            op.message(describeReadFailure(result) + "\n" + notLoadedNote(), {},
+            op.message(text + "\n" + notLoadedNote(), {},
                        MessageIcon::Error);
             break;
     }
@@ -83,7 +89,7 @@ bool loadCompetition(const std::string& path, Competition& competition, Operator
     applyAfterLoadRules(competition);
     competition.modified = false;
     if (!result.ok()) {
-        showReadFailure(result, op);
+        showReadFailure(result, path, op);
         return false;
     }
     showConversionNotices(result, op);

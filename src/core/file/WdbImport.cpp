@@ -1,12 +1,14 @@
 #include "core/file/WdbImport.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 
 #include "core/document/Document.h"
 #include "core/file/ByteStream.h"
 #include "core/tables/Competition.h"
 #include "core/services/Operator.h"
+#include "core/text/Cp1251.h"
 #include "core/file/WdbMessages.h"
 #include "core/file/WdbReadSupport.h"
 #include "core/file/WdbReader.h"
@@ -42,7 +44,8 @@ bool readImportFile(const std::string& path, Competition& file, Operator& op) {
     } else if (result.status == WdbStatus::UnknownVersion) {
         showError(op, wrongVersionText());
     } else {
-        showError(op, describeReadFailure(result) + "\n" + nothingImportedNote());
+        showError(op, describeReadFailure(result, utf8ToCp1251(std::filesystem::path(path).filename().string())) +
+                           "\n" + nothingImportedNote());
     }
     return false;
 }

@@ -2,66 +2,53 @@
 
 #include "core/text/Language.h"
 #include "core/text/LanguageRows.h"
-#include "core/text/LocalText.h"
+#include "core/text/ExtraRows.h"
 
 namespace kestrelon {
 
 namespace {
 
-struct SectionName {
-    const char* russian;
-    const char* english;
-};
-
-SectionName nameOf(WdbSection section) {
+// The name of a section as the messages use it: "Участники" in Russian, "runners" in English.
+std::string nameOf(WdbSection section) {
     switch (section) {
         case WdbSection::Version:
-            return {"заголовок", "header"};
+            return lang(row::kSectionHeader);
         case WdbSection::Runners:
-            return {"Участники", "runners"};
+            return lang(row::kSectionRunners);
         case WdbSection::Clubs:
-            return {"Коллективы", "clubs"};
+            return lang(row::kSectionClubs);
         case WdbSection::Categories:
-            return {"Группы", "categories"};
+            return lang(row::kSectionCategories);
         case WdbSection::Courses:
-            return {"Дистанции", "courses"};
+            return lang(row::kSectionCourses);
         case WdbSection::Settings:
-            return {"Данные о соревнованиях", "event settings"};
+            return lang(row::kSectionSettings);
         case WdbSection::Finish:
-            return {"Финиш", "finish lines"};
+            return lang(row::kSectionFinish);
         case WdbSection::OldReadouts:
-            return {"Содержимое ЧИПов старого формата", "old-format card readouts"};
+            return lang(row::kSectionOldReadouts);
         case WdbSection::ControlPoints:
-            return {"КП", "control points"};
+            return lang(row::kSectionControlPoints);
         case WdbSection::Readouts:
-            return {"Содержимое ЧИПов", "card readouts"};
+            return lang(row::kSectionReadouts);
         case WdbSection::Reserved:
-            return {"Служебные записи", "reserved records"};
+            return lang(row::kSectionReserved);
     }
-    return {"?", "?"};
+    return "?";
 }
 
 bool hasCount(WdbSection section) {
     return section != WdbSection::Version && section != WdbSection::Settings;
 }
 
-std::string truncatedText(const WdbReadResult& r, const SectionName& name) {
-    const std::string ru =
-        "Файл повреждён: неожиданный конец файла (раздел «" + std::string(name.russian) + "»";
-    if (!hasCount(r.section) || r.announced < 0) {
-        return localText(ru + ").", "Damaged file: premature end of file in the " +
-                                        std::string(name.english) + ".");
-    }
-    const std::string done = std::to_string(r.done);
-    const std::string of = std::to_string(r.announced);
-    return localText(ru + ": прочитано " + done + " из " + of + ").",
-                     "Damaged file: premature end of file after " + done + " of " + of + " " +
-                         name.english + ".");
+std::string truncatedText(const WdbReadResult& r, const std::string& name) {
+    if (!hasCount(r.section) || r.announced < 0) return langArgs(row::kTruncatedIn, {name});
+    return langArgs(row::kTruncatedAfter, {name, std::to_string(r.done), std::to_string(r.announced)});
 }
 }  // namespace
 
-std::string describeReadFailure(const WdbReadResult& r) {
-    const SectionName name = nameOf(r.section);
+std::string describeReadFailure(const WdbReadResult& r, const std::string& fileName) {
+    const std::string name = nameOf(r.section);
     const std::string count = std::to_string(r.announced);
     switch (r.status) {
         case WdbStatus::Ok:
@@ -70,68 +57,41 @@ std::string describeReadFailure(const WdbReadResult& r) {
         case WdbStatus::ReadError:
             return cannotReadText();
         case WdbStatus::UnknownVersion:
-            return unknownVersionText();
+            return unknownVersionText(fileName);
         case WdbStatus::Truncated:
             return truncatedText(r, name);
         case WdbStatus::CountTooLarge:
-            return localText("Файл повреждён: в разделе «" + std::string(name.russian) + "» " +
-                                 count + " записей, а в таблице есть место только для " +
-                                 std::to_string(r.capacity) + ".",
-                             "Damaged file: it holds " + count + " " + name.english +
-                                 ", but the table has room for only " + std::to_string(r.capacity) +
-                                 ".");
+            return langArgs(row::kCountTooLarge, {name, count, std::to_string(r.capacity)});
         case WdbStatus::NegativeCount:
-            return localText(
-                "Файл повреждён: отрицательное число записей (" + count + ") в разделе «" +
-                    name.russian + "».",
-                "Damaged file: negative count (" + count + ") of " + name.english + ".");
+            return langArgs(row::kNegativeCount, {name, count});
         case WdbStatus::OutOfMemory:
-            return localText("Не хватает памяти (раздел «" + std::string(name.russian) + "»).",
-                             "Not enough memory for the " + std::string(name.english) + ".");
+            return langArgs(row::kSectionOutOfMemory, {name});
     }
     return {};
 }
 
 std::string notLoadedNote() {
-    return localText("Соревнования не загружены.", "The competition was not loaded.");
+    return lang(row::kCompetitionWasNot);
 }
 
 std::string nothingImportedNote() {
-    return localText("Ничего не импортировано.", "Nothing was imported.");
+    return lang(row::kNothingWasImported);
 }
 
 std::string noRoomForImportText(WdbSection table, int room, int needed) {
-    const SectionName name = nameOf(table);
-    return localText("Не хватает места: в таблице «" + std::string(name.russian) + "» свободно " +
-                         std::to_string(room) + ", а импортировать нужно " +
-                         std::to_string(needed) + ".",
-                     "Not enough room: the table of " + std::string(name.english) + " has " +
-                         std::to_string(room) + " free places, the import needs " +
-                         std::to_string(needed) + ".");
+    return langArgs(row::kNoRoomForImport, {nameOf(table), std::to_string(room), std::to_string(needed)});
 }
 
-std::string unknownVersionText() {
-    return localText("Неизвестный формат или версия!", "Unknown format or version!");
+std::string unknownVersionText(const std::string& fileName) {
+    return langArgs(row::kUnknownFormat, {fileName});
 }
 
 std::string legacyConversionNotice() {
-    return localText(
-        "Произведено преобразование в формат Kestrelon2 !\n"
-        "ВНИМАНИЕ: после преобразования Вы не сможете открывать этот файл старой программой!\n"
-        "Проследите, что бы на всех компьютерах была установлена новая версия!",
-        "The file has been converted to the Kestrelon2 format!\n"
-        "ATTENTION: after the conversion the old program cannot open this file!\n"
-        "Make sure the new version is installed on every computer!");
+    return lang(row::kLegacyConverted);
 }
 
 std::string oldReadoutConversionNotice() {
-    return localText(
-        "Внимание! Произведено преобразование базы в новый формат.\n"
-        "Если необходимо оставить базу данных в старом формате - выйдите без сохранения и "
-        "откройте базу данных более ранней версией программы",
-        "Attention! The database has been converted to the new format.\n"
-        "To keep the database in the old format, quit without saving and open it with an "
-        "earlier version of the program");
+    return lang(row::kOldReadoutsConverted);
 }
 
 const std::string& cannotReadText() {

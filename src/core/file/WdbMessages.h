@@ -7,8 +7,9 @@
 
 namespace kestrelon {
 
-// What went wrong while reading, ending with the note that nothing was loaded.
-std::string describeReadFailure(const WdbReadResult& result);
+// What went wrong while reading; fileName (cp1251, without its folder) names the file where the
+// file as a whole is not ours.
+std::string describeReadFailure(const WdbReadResult& result, const std::string& fileName);
 
 // "Соревнования не загружены." and "Ничего не импортировано.": what a failure left behind.
 std::string notLoadedNote();
@@ -16,8 +17,8 @@ std::string nothingImportedNote();
 // The import needs more records in a table than it has free slots.
 std::string noRoomForImportText(WdbSection table, int room, int needed);
 
-// "Неизвестный формат или версия!"
-std::string unknownVersionText();
+// "event.wdb: Неизвестный формат или версия!"
+std::string unknownVersionText(const std::string& fileName);
 // Shown after a version 11 file was converted.
 std::string legacyConversionNotice();
 // Shown after a version 21 file with old-format readouts was converted.

@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "core/tables/Competition.h"
-#include "core/text/LocalText.h"
+#include "core/text/ExtraRows.h"
+#include "core/text/Language.h"
 
 namespace kestrelon {
 namespace {
@@ -36,8 +37,8 @@ void appendf(std::string& out, const char* format, Args... args) {
 }  // namespace
 
 std::string startChessboard(const Competition& c, bool onlyMarked) {
-    std::string text = onlyMarked ? localText("Только отмеченные", "Marked only")
-                                  : localText("Все без учёта отметки", "All, marks ignored");
+    std::string text = onlyMarked ? lang(row::kMarkedOnly)
+                                  : lang(row::kAllMarksIgnored);
     text += "\r\n";
     std::vector<Starter> starters;
     for (const RunnerRecord& r : c.runners) {
@@ -57,11 +58,11 @@ std::string startChessboard(const Competition& c, bool onlyMarked) {
         for (int k = 0; k < kCorridors; ++k) columns[k] = std::max(columns[k], atTime[k]);
         i = j;
     }
-    text += localText("  Коридор ", "  Corridor ");
+    text += lang(row::kCorridorLabel);
     for (int k = 0; k < kCorridors; ++k) {
         for (int col = 0; col < columns[k]; ++col) appendf(text, " %3u ", static_cast<unsigned>(k));
     }
-    text += "\r\n" + localText("Время", "Time");
+    text += "\r\n" + lang(row::kTime);
     for (std::size_t i = 0; i < starters.size();) {
         const std::uint32_t t = starters[i].time;
         appendf(text, "\r\n%02d:%02d:%02d  ", static_cast<int>(t / 360000),

@@ -24,9 +24,7 @@ std::string line(const char* utf8Pattern, ...) {
                        std::min<std::size_t>(static_cast<std::size_t>(length), sizeof buffer - 1));
 }
 
-const char* localPattern(const char* russianUtf8, const char* english) {
-    return LanguageTable::current().choice() == LanguageChoice::Russian ? russianUtf8 : english;
-}
+std::string localPattern(int text) { return cp1251ToUtf8(lang(text)); }
 
 std::string timeText(const EventSettings& settings, std::uint32_t time) {
     const int precision = settings.timePrecision <= 2 ? settings.timePrecision : 0;

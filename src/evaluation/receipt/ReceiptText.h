@@ -17,8 +17,8 @@ namespace kestrelon::receipt {
 // pattern is UTF-8 source text, converted before the values (already cp1251) go in.
 std::string line(const char* utf8Pattern, ...);
 
-// The Russian pattern when the interface is Russian, the English one otherwise (both UTF-8).
-const char* localPattern(const char* russianUtf8, const char* english);
+// A pattern of the language table in the current language, UTF-8 for line().
+std::string localPattern(int text);
 
 // The event's time text (its precision; hours not reduced).
 std::string timeText(const EventSettings& settings, std::uint32_t time);

@@ -4,7 +4,8 @@
 #include "core/tables/Competition.h"
 
 #include "core/text/FixedText.h"
-#include "core/text/LocalText.h"
+#include "core/text/ExtraRows.h"
+#include "core/text/Language.h"
 #include "evaluation/PunchList.h"
 #include "evaluation/receipt/ReceiptText.h"
 
@@ -133,21 +134,21 @@ private:
         if (m_settings.receiptSpeeds && m_course.lengthM > 0) {
             const int pace = pacePerKm(shown & 0xFFFFFF, m_course.lengthM);
             m_lines->push_back(line(
-                receipt::localPattern("Средняя скорость %3d:%02d/км", "Averall speed %3d:%02d/km"),
+                receipt::localPattern(row::kAverageSpeed).c_str(),
                 pace / 60, pace % 60));
         }
         m_lines->push_back(
-            line(receipt::localPattern("Результат:%-8s", "Result   :%-8s"), time(shown).c_str()));
+            line(receipt::localPattern(row::kResult8s).c_str(), time(shown).c_str()));
     }
 
     void addVerdict(bool allFound, bool listsMissedCourse) {
         if (allFound) {
-            m_lines->push_back(localText("Отметка - ОК", "Punch   - ОК"));
+            m_lines->push_back(lang(row::kPunchOk));
             return;
         }
-        m_lines->push_back(localText("Отметка - ПЛОХАЯ", "Punching- BAD"));
+        m_lines->push_back(lang(row::kPunchBad));
         if (!listsMissedCourse) return;
-        m_lines->push_back(localText("Должно быть:", "Must be:"));
+        m_lines->push_back(lang(row::kMustBe));
         const auto controls = courseControls(m_course);
         for (std::size_t i = 0; i < controls.size(); i += 5) {
             std::string codes;

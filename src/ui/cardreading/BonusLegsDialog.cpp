@@ -1,4 +1,7 @@
 #include "ui/cardreading/BonusLegsDialog.h"
+#include "core/text/ExtraRows.h"
+#include "core/text/Language.h"
+#include "ui/mainwindow/QtText.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -19,14 +22,14 @@ QSpinBox* codeBox(QWidget* parent) {
 }  // namespace
 
 BonusLegsDialog::BonusLegsDialog(const BonusLegs& shown, QWidget* parent) : QDialog(parent) {
-    setWindowTitle(QString::fromUtf8("Бонус"));
+    setWindowTitle(fromCp1251(lang(row::kBonusTitle)));
     auto* grid = new QGridLayout;
     for (int k = 0; k < kBonusLegCount; ++k) {
         m_from[k] = codeBox(this);
         m_to[k] = codeBox(this);
-        grid->addWidget(new QLabel(QString::fromUtf8("С"), this), k, 0);
+        grid->addWidget(new QLabel(fromCp1251(lang(row::kBonusFrom)), this), k, 0);
         grid->addWidget(m_from[k], k, 1);
-        grid->addWidget(new QLabel(QString::fromUtf8("по"), this), k, 2);
+        grid->addWidget(new QLabel(fromCp1251(lang(row::kBonusTo)), this), k, 2);
         grid->addWidget(m_to[k], k, 3);
     }
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);

@@ -10,7 +10,7 @@
 
 #include "core/document/Document.h"
 #include "core/text/Language.h"
-#include "core/text/LocalText.h"
+#include "core/text/ExtraRows.h"
 #include "core/services/Operator.h"
 #include "core/text/LanguageRows.h"
 #include "platform/PortList.h"
@@ -39,13 +39,10 @@ ReadingOptions readingOptionsOf(const EventSettings& s) {
 QString stationSpeedText(int baud, int configuredBaud) {
     const std::string speed = std::to_string(baud);
     if (baud == configuredBaud) {
-        return fromCp1251(localText("Станция ответила на " + speed + " бод",
-                                    "The station answered at " + speed + " baud"));
+        return fromCp1251(langArgs(row::kStationAnswered, {speed}));
     }
     const std::string set = std::to_string(configuredBaud);
-    return fromCp1251(localText(
-        "Станция ответила на " + speed + " бод, а не на " + set + ": проверьте «USB (38400)»",
-        "The station answered at " + speed + " baud, not at " + set + ": check \"USB (38400)\""));
+    return fromCp1251(langArgs(row::kStationAnsweredOther, {speed, set}));
 }
 }  // namespace
 
@@ -61,21 +58,20 @@ CardReadingController::CardReadingController(Document& document, Operator& op,
     m_runReading->setShortcut(QKeySequence(Qt::Key_F8));
     connect(m_runReading, &QAction::triggered, this, &CardReadingController::toggleReading);
 
-    m_srrDialog = new QAction(QStringLiteral("SRR..."), this);
-    m_srrDialog->setStatusTip(QStringLiteral("Read information about SRR"));
+    m_srrDialog = new QAction(this);
     connect(m_srrDialog, &QAction::triggered, this, [this] { showSrrDialog(false); });
 
-    m_srrReceive = new QAction(QStringLiteral("SRR: приём"), this);
+    m_srrReceive = new QAction(this);
     m_srrReceive->setCheckable(true);
     connect(m_srrReceive, &QAction::triggered, this, &CardReadingController::toggleSrrReceiving);
 
-    m_stationMemory = new QAction(QStringLiteral("Читать не ЧИПы, а станции"), this);
+    m_stationMemory = new QAction(this);
     m_stationMemory->setCheckable(true);
     connect(m_stationMemory, &QAction::toggled, this, [this](bool on) {
         if (m_readingWorker) m_readingWorker->setStationMemoryMode(on);
     });
 
-    m_idCard = new QAction(QStringLiteral("Режим ID-card"), this);
+    m_idCard = new QAction(this);
     m_idCard->setCheckable(true);
     connect(m_idCard, &QAction::toggled, this, [this](bool on) {
         if (m_readingWorker) m_readingWorker->setIdCardMode(on);
@@ -90,6 +86,11 @@ void CardReadingController::retranslate() {
     // The labels without the accelerator after the tab, as every menu item of the window.
     m_runReading->setText(LanguageTexts::label(row::kRunReading));
     m_portSettings->setText(LanguageTexts::label(row::kSerialPort) + QStringLiteral("..."));
+    m_srrDialog->setText(LanguageTexts::label(row::kSrrDialog));
+    m_srrDialog->setStatusTip(fromCp1251(lang(row::kSrrInformation)));
+    m_srrReceive->setText(LanguageTexts::label(row::kSrrReceive));
+    m_stationMemory->setText(LanguageTexts::label(row::kReadStations));
+    m_idCard->setText(LanguageTexts::label(row::kIdCardMode));
 }
 
 CardReadingController::~CardReadingController() {

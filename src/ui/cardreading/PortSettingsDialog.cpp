@@ -7,7 +7,7 @@
 #include <QLineEdit>
 
 #include "core/text/Language.h"
-#include "core/text/LocalText.h"
+#include "core/text/ExtraRows.h"
 #include "core/tables/Records.h"
 #include "core/text/LanguageRows.h"
 #include "platform/PortList.h"
@@ -46,7 +46,7 @@ PortSettingsDialog::PortSettingsDialog(EventSettings& eventSettings, UserSetting
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* form = new QFormLayout(this);
     form->addRow(fromCp1251(lang(row::kCommunicationPort)), m_port);
-    form->addRow(fromCp1251(localText("Устройство", "Device")), m_path);
+    form->addRow(fromCp1251(lang(row::kDevice)), m_path);
     form->addRow(QString(), m_usb);
     form->addRow(buttons);
 }

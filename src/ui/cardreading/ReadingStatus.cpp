@@ -8,6 +8,8 @@
 #include "ui/cardreading/CardReadingController.h"
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/mainwindow/QtText.h"
+#include "core/text/ExtraRows.h"
+#include "core/text/Language.h"
 
 namespace kestrelon::ui {
 
@@ -22,10 +24,6 @@ QLabel* addField(QStatusBar* bar, const QString& name) {
     label->setContentsMargins(6, 0, 6, 0);
     bar->addPermanentWidget(label);
     return label;
-}
-
-QString local(std::string_view russian, std::string_view english) {
-    return fromCp1251(localText(russian, english));
 }
 
 void setColour(QLabel* label, const QColor& colour) {
@@ -81,17 +79,17 @@ void ReadingStatus::showReading() {
     QString text;
     switch (m_state) {
         case State::Off:
-            text = local("Чтение ЧИПов: выкл", "Card reading: off");
+            text = langText(row::kCardReadingOff);
             break;
         case State::On:
-            text = local("Чтение ЧИПов: вкл, %1", "Card reading: on, %1").arg(device);
+            text = langText(row::kCardReadingOn).arg(device);
             break;
         case State::PortLost:
-            text = local("Чтение ЧИПов: порт %1 пропал", "Card reading: port %1 lost").arg(device);
+            text = langText(row::kCardReadingPort).arg(device);
             break;
     }
     if (m_state == State::On || m_cardsRead > 0)
-        text += local(", считано: %1", ", cards read: %1").arg(m_cardsRead);
+        text += langText(row::kCardsRead2).arg(m_cardsRead);
     m_reading->setText(text);
     setColour(m_reading, m_state == State::PortLost ? kBad : m_window.palette().color(QPalette::WindowText));
 }
@@ -101,13 +99,13 @@ void ReadingStatus::showLastCard() {
     m_lastCard->show();
     if (m_last == LastCard::Unread) {
         m_lastCard->setText(
-            local("ЧИП считан не полностью: вставьте его снова", "Card not read completely: insert it again"));
+            langText(row::kCardNotRead));
         setColour(m_lastCard, kBad);
         return;
     }
     const ReadoutSummary line = summarizeFiledCard(m_window.competition(), m_lastFiled);
     QStringList parts;
-    parts << local("Последний ЧИП:", "Last card:") << QString::number(line.cardNumber);
+    parts << langText(row::kLastCard) << QString::number(line.cardNumber);
     if (!line.runner.empty()) parts << fromCp1251(line.runner);
     parts << fromCp1251(line.verdict);
     m_lastCard->setText(parts.join(QStringLiteral("  ")));

@@ -6,7 +6,8 @@
 
 #include "core/services/SoundPlayer.h"
 #include "core/text/Cp1251.h"
-#include "core/text/LocalText.h"
+#include "core/text/ExtraRows.h"
+#include "core/text/Language.h"
 #include "evaluation/ReadoutSummary.h"
 #include "ui/dataserver/DataServerCommands.h"
 #include "ui/mainwindow/MainWindow.h"
@@ -31,7 +32,7 @@ QString panelText(const ReadoutSummary& line) {
     if (!line.missingControls.empty()) {
         QStringList codes;
         for (int code : line.missingControls) codes << QString::number(code);
-        parts << fromWindows1251(localText("нет: ", "missing: ")) + codes.join(QLatin1Char(','));
+        parts << fromWindows1251(lang(row::kMissing)) + codes.join(QLatin1Char(','));
     }
     return parts.join(QStringLiteral("  "));
 }
@@ -45,13 +46,16 @@ ReadoutDesk::ReadoutDesk(MainWindow& window)
       m_panel(new QListWidget(m_dock)),
       m_assignAtReading(new QAction(&window)) {
     m_dock->setObjectName(QStringLiteral("readoutPanel"));
-    m_dock->setWindowTitle(fromWindows1251(localText("Считанные ЧИПы", "Cards read")));
     m_panel->setObjectName(QStringLiteral("readoutPanelList"));
     m_dock->setWidget(m_panel);
     window.addDockWidget(Qt::RightDockWidgetArea, m_dock);
     m_assignAtReading->setCheckable(true);
-    m_assignAtReading->setText(
-        fromWindows1251(localText("Присвоение ЧИПов при считывании...", "Assign cards at reading...")));
+    auto retext = [this] {
+        m_dock->setWindowTitle(fromWindows1251(lang(row::kCardsRead)));
+        m_assignAtReading->setText(fromWindows1251(lang(row::kAssignCardsAt)));
+    };
+    retext();
+    connect(&window, &MainWindow::languageChanged, this, retext);
     connect(m_assignAtReading, &QAction::toggled, this, [this](bool on) { m_switches.assignAtReading = on; });
 }
 

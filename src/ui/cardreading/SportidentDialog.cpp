@@ -19,7 +19,7 @@
 #include "core/services/Operator.h"
 #include "core/text/FixedText.h"
 #include "core/text/Language.h"
-#include "core/text/LocalText.h"
+#include "core/text/ExtraRows.h"
 #include "core/text/TimeText.h"
 #include "platform/PortList.h"
 #include "ui/mainwindow/QtText.h"
@@ -54,8 +54,8 @@ QString row(int index) { return fromCp1251(lang(index)); }
 // The ten check modes, by value.
 std::vector<std::string> checkModeLabels() {
     return {lang(244), lang(245), lang(246), lang(247), lang(391), lang(392), lang(393),
-            localText("Новый_выбор", "New choice"),
-            localText("Маркир без проколов", "Marked route without punching"), "ARDF"};
+            lang(row::kNewChoice),
+            lang(row::kMarkedRouteWithout), "ARDF"};
 }
 
 QButtonGroup* radios(QWidget* parent, QLayout* layout, const std::vector<QString>& labels, int checked) {
@@ -88,26 +88,25 @@ std::uint8_t flag(const QCheckBox* box) { return box->isChecked() ? 1 : 0; }
 }  // namespace
 
 std::string secondCardReminder() {
-    return localText("Не забудьте при включении режима включить \"повторное чтение - дописывать\"",
-                     "Do not forget to switch on \"reload Sicard - summarize punch\" with this mode");
+    return lang(row::kDoNotForget);
 }
 
 SportidentDialog::SportidentDialog(const EventSettings& settings, bool assignAtReading,
                                    const UserSettings& userSettings, Operator& op, QWidget* parent)
     : QDialog(parent), m_settings(settings), m_operator(op) {
     setObjectName(QStringLiteral("sportidentDialog"));
-    setWindowTitle(text(localText("Настройка электронной отметки...", "Preference of an electronic punch system")));
+    setWindowTitle(text(lang(row::kPreferenceElectronicPunch)));
 
     m_port = new QComboBox(this);
     for (const std::string& port : listStationPorts(userSettings)) m_port->addItem(fromCp1251(port));
     m_port->setCurrentIndex(std::clamp<int>(settings.serialPort, 0, kStationPortCount - 1));
     m_usb = box("USB (38400)", settings.usbStation != 0);
-    m_assign = box(localText("Присвоение ЧИПов при считывании", "Assign cards at reading"), assignAtReading);
+    m_assign = box(lang(row::kAssignCardsAtReading), assignAtReading);
 
     auto* tabs = new QTabWidget(this);
-    tabs->addTab(buildReadingPage(), text(localText("Чтение", "Reading")));
+    tabs->addTab(buildReadingPage(), text(lang(row::kReading)));
     tabs->addTab(buildCheckPage(), row(kCheckRow));
-    tabs->addTab(buildReceiptPage(), text(localText("Информашка", "Split-time receipt")));
+    tabs->addTab(buildReceiptPage(), text(lang(row::kSplitTimeReceipt)));
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -130,12 +129,12 @@ QWidget* SportidentDialog::buildReadingPage() {
     m_zeroTime->setMaxLength(kZeroTimeChars);
     m_multiDay = box(lang(kMultiDayRow), s.multiDayReading != 0);
     m_append = box(lang(kAppendRow), s.appendOnReread != 0);
-    m_commentIsSecondCard = box(localText("коммент=2й ЧИП", "comment=2ed Sicard"), s.commentIsSecondCard != 0);
+    m_commentIsSecondCard = box(lang(row::kComment2edSicard), s.commentIsSecondCard != 0);
     // Only a click by the user reminds; showing the current setting does not.
     connect(m_commentIsSecondCard, &QCheckBox::clicked, this, [this] { m_operator.message(secondCardReminder()); });
-    m_askBib = box(localText("неизвестный ЧИП-спрашивать номер", "unknow Sicard - ask bib number"),
+    m_askBib = box(lang(row::kUnknowSicardAsk),
                    s.askBibWithoutRunner != 0);
-    m_labyrinth = box(localText("Режим лабиринта-создавать участников", "Mode labyrinth - make runners"),
+    m_labyrinth = box(lang(row::kModeLabyrinthMake),
                       s.labyrinthCreate != 0);
     QGroupBox* identification = radioBox(page, row(kIdentificationRow), {row(250), row(251)},
                                          s.readoutByBib != 0 ? 1 : 0, m_identification);
@@ -168,8 +167,8 @@ QWidget* SportidentDialog::buildCheckPage() {
     m_penalty = new QSpinBox(page);
     m_penalty->setRange(0, 99999);
     m_penalty->setValue(std::clamp<int>(s.penaltySeconds, 0, 99999));
-    m_penalty->setSuffix(QLatin1Char(' ') + text(localText("сек", "s")));
-    m_dsqOverTime = box(localText("снимать по контр. вр.", "DSQ if more max limit time"), s.dsqOverTimeLimit != 0);
+    m_penalty->setSuffix(QLatin1Char(' ') + text(lang(row::kS)));
+    m_dsqOverTime = box(lang(row::kDSQIfMore), s.dsqOverTimeLimit != 0);
 
     auto* sources = new QVBoxLayout;
     sources->addWidget(start);
@@ -192,11 +191,11 @@ QWidget* SportidentDialog::buildReceiptPage() {
     m_badSound = soundEdit(s.badSound, page);
     auto* sounds = new QGroupBox(row(kSoundRow), page);
     auto* soundForm = new QFormLayout(sounds);
-    soundForm->addRow(text(localText("при хорошей отм.", "good punch")), m_goodSound);
-    soundForm->addRow(text(localText("при плохой отм.", "bad punch")), m_badSound);
+    soundForm->addRow(text(lang(row::kGoodPunch)), m_goodSound);
+    soundForm->addRow(text(lang(row::kBadPunch)), m_badSound);
 
-    m_printOnRead = box(localText("Печатать при чтении", "Print at reading"), s.printAtReadout != 0);
-    m_twoCopies = box(localText("2 экз. при плохой отметке", "If bad punches - to print 2 information"),
+    m_printOnRead = box(lang(row::kPrintAtReading), s.printAtReadout != 0);
+    m_twoCopies = box(lang(row::kIfBadPunches),
                       s.twoReceiptsOnBad != 0);
     m_printSpeed = box(lang(kSpeedsRow), s.receiptSpeeds != 0);
     m_newForm = box(lang(kNewFormRow), s.receiptNewForm != 0);
@@ -205,9 +204,9 @@ QWidget* SportidentDialog::buildReceiptPage() {
     m_scale = radios(scale, scaleLayout, {QStringLiteral("100%"), QStringLiteral("85%"), QStringLiteral("70%")},
                      s.receiptScale);
     QGroupBox* header = radioBox(page, row(kHeaderRow),
-                                 {text(localText("Не печатать", "No print")), text(localText("Вверху", "at the top")),
-                                  text(localText("Внизу", "at the foot")),
-                                  text(localText("Вверху+Внизу", "at the top and the foot"))},
+                                 {text(lang(row::kNoPrint)), text(lang(row::kAtTop)),
+                                  text(lang(row::kAtFoot)),
+                                  text(lang(row::kAtTopAnd))},
                                  s.receiptHeaderPos, m_header);
     m_indent = new QSpinBox(page);
     m_indent->setRange(0, 20);
@@ -221,7 +220,7 @@ QWidget* SportidentDialog::buildReceiptPage() {
     form->addRow(m_newForm);
     form->addRow(scale);
     form->addRow(header);
-    form->addRow(text(localText("Отступ слева, см", "Left indent, cm")), m_indent);
+    form->addRow(text(lang(row::kLeftIndentCm)), m_indent);
     return page;
 }
 

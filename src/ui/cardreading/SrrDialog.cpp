@@ -10,6 +10,8 @@
 #include "platform/PortList.h"
 #include "ui/cardreading/CardReadingController.h"
 #include "ui/mainwindow/QtText.h"
+#include "core/text/ExtraRows.h"
+#include "core/text/Language.h"
 
 namespace kestrelon::ui {
 
@@ -27,9 +29,9 @@ SrrDialog::SrrDialog(CardReadingController& controller, UserSettings& settings, 
         std::clamp(settings.readInt(kSection, kSrrPortKey, 1), 1, kStationPortCount) - 1);
     m_usb = new QCheckBox(QStringLiteral("USB (38400)"), this);
     m_usb->setChecked(true);
-    auto* testButton = new QPushButton(QStringLiteral("Test"), this);
+    auto* testButton = new QPushButton(fromCp1251(lang(row::kTestButton)), this);
     testButton->setDefault(true);
-    auto* cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+    auto* cancelButton = new QPushButton(fromCp1251(lang(row::kCancel)), this);
     connect(testButton, &QPushButton::clicked, this, &SrrDialog::test);
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 

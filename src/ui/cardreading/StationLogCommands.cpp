@@ -9,7 +9,7 @@
 #include "core/settings/DataFolder.h"
 #include "core/text/Language.h"
 #include "core/text/LanguageRows.h"
-#include "core/text/LocalText.h"
+#include "core/text/ExtraRows.h"
 #include "timing/StationLog.h"
 #include "ui/cardreading/ReadoutDesk.h"
 #include "ui/mainwindow/MainWindow.h"
@@ -21,7 +21,7 @@ namespace kestrelon::ui {
 namespace {
 
 QString commandText() {
-    return fromCp1251(localText("Перечитать журнал станции...", "Replay station log..."));
+    return fromCp1251(lang(row::kReplayStationLog));
 }
 
 }  // namespace
@@ -52,14 +52,14 @@ QAction* replayStationLogCommand(MainWindow& window, ReadoutDesk& desk) {
     action->setObjectName(QStringLiteral("replayStationLog"));
     QObject::connect(action, &QAction::triggered, &window, [&window, &desk] {
         Operator& op = window.services().op;
-        const auto path = op.chooseOpenFile(localText("Журнал станции", "Station log"),
-                                            localText("Журнал станции (*.log)", "Station log (*.log)"));
+        const auto path = op.chooseOpenFile(lang(row::kStationLog),
+                                            lang(row::kStationLogLog));
         if (!path) return;
         const int filed = replayStationLogFile(window, desk, *path);
         if (filed < 0) {
             op.message(lang(row::kCannotRead));
         } else {
-            op.message(localText("Из журнала подано ЧИПов: ", "Cards filed from the log: ") +
+            op.message(lang(row::kCardsFiledFrom) +
                        std::to_string(filed));
         }
     });

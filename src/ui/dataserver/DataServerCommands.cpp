@@ -11,7 +11,7 @@
 
 #include "core/text/LanguageRows.h"
 #include "core/text/Language.h"
-#include "core/text/LocalText.h"
+#include "core/text/ExtraRows.h"
 #include "evaluation/ResultRefresh.h"
 #include "platform/DataServer.h"
 #include "ui/dataserver/DataServerDialog.h"
@@ -35,10 +35,10 @@ QString switchText(int russianIndex, int englishIndex) {
 void retext(QAction* send, QAction* receive) {
     send->setText(switchText(row::kSendOn, row::kReceiveOn));
     receive->setText(switchText(row::kReceiveOn, row::kSendOn));
-    send->setToolTip(fromCp1251(localText("Включить посылку", "Switch sending on")));
-    send->setIconText(fromCp1251(localText("Послать", "Send")));
-    receive->setToolTip(fromCp1251(localText("Включить приём", "Switch receiving on")));
-    receive->setIconText(fromCp1251(localText("Приём", "Receive")));
+    send->setToolTip(fromCp1251(lang(row::kSwitchSendingOn)));
+    send->setIconText(fromCp1251(lang(row::kSend)));
+    receive->setToolTip(fromCp1251(lang(row::kSwitchReceivingOn)));
+    receive->setIconText(fromCp1251(lang(row::kReceive)));
 }
 
 QAction* addSwitch(QMenu* menu, DataServer* server, void (DataServer::*start)(),

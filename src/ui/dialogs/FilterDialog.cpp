@@ -10,7 +10,7 @@
 #include "core/text/FixedText.h"
 #include "core/text/Language.h"
 #include "core/text/LanguageRows.h"
-#include "core/text/LocalText.h"
+#include "core/text/ExtraRows.h"
 #include "ui/mainwindow/QtText.h"
 
 namespace kestrelon::ui {
@@ -23,7 +23,7 @@ QString text(int index) { return fromCp1251(lang(index)); }
 template <class Table>
 QComboBox* idChoice(const Table& table, int current, QWidget* parent) {
     auto* box = new QComboBox(parent);
-    box->addItem(fromCp1251(localText("— все —", "— all —")), 0);
+    box->addItem(fromCp1251(lang(row::kAllChoice)), 0);
     for (const auto& r : table) box->addItem(fromCp1251(fieldText(r.name)), static_cast<int>(r.id));
     const int index = box->findData(current);
     box->setCurrentIndex(index >= 0 ? index : 0);
@@ -41,16 +41,16 @@ FilterDialog::FilterDialog(const Competition& c, const RunnerFilter& filter, QWi
     m_heat = new QSpinBox(this);
     m_heat->setRange(0, 32767);
     m_heat->setValue(filter.heat);
-    m_heat->setSpecialValueText(fromCp1251(localText("— любой —", "— any —")));
+    m_heat->setSpecialValueText(fromCp1251(lang(row::kAnyChoice)));
     m_mark = new QComboBox(this);
     for (int i = 0; i < 3; ++i) m_mark->addItem(text(row::kMarkAny + i), i);
     m_mark->setCurrentIndex(static_cast<int>(filter.mark));
     m_sort = new QComboBox(this);
-    m_sort->addItems({fromCp1251(localText("По алфавиту", "Alphabetical")), fromCp1251(localText("По номеру", "By number")),
-                      fromCp1251(localText("По стартовому времени", "By start time")),
-                      fromCp1251(localText("По номерам ЧИПов", "By SI-card number")),
-                      fromCp1251(localText("По годам рождения", "By year of birth")), fromCp1251(localText("По коллективу", "By club")),
-                      fromCp1251(localText("По комментарию", "By comment"))});
+    m_sort->addItems({fromCp1251(lang(row::kAlphabetical)), fromCp1251(lang(row::kByNumber)),
+                      fromCp1251(lang(row::kSortByStartTime)),
+                      fromCp1251(lang(row::kBySICardNumber)),
+                      fromCp1251(lang(row::kByYearBirth)), fromCp1251(lang(row::kSortByClub)),
+                      fromCp1251(lang(row::kByComment))});
     m_sort->setCurrentIndex(static_cast<int>(filter.sortKey));
     form->addRow(text(row::kCategory), m_category);
     form->addRow(text(row::kClub), m_club);

@@ -8,17 +8,13 @@
 #include "core/document/Document.h"
 #include "core/text/Language.h"
 #include "core/text/LanguageRows.h"
-#include "core/text/LocalText.h"
 #include "core/services/Operator.h"
 #include "ui/mainwindow/QtText.h"
+#include "core/text/ExtraRows.h"
 
 namespace kestrelon::ui {
 
 namespace {
-
-QString local(const char* russianUtf8, const char* english) {
-    return fromCp1251(localText(russianUtf8, english));
-}
 
 QCheckBox* checkBox(const QString& text, bool checked, QWidget* parent) {
     auto* box = new QCheckBox(text, parent);
@@ -28,17 +24,17 @@ QCheckBox* checkBox(const QString& text, bool checked, QWidget* parent) {
 }  // namespace
 
 ImportWdbDialog::ImportWdbDialog(const ImportOptions& initial, QWidget* parent) : QDialog(parent) {
-    setWindowTitle(QStringLiteral("Import WDB"));
-    m_runners = checkBox(local("Участники, коллективы, группы", "Runners, clubs, categories"),
+    setWindowTitle(langText(row::kImportWdbTitle));
+    m_runners = checkBox(langText(row::kRunnersClubsCategories),
                          initial.runners, this);
-    m_onlyMarked = checkBox(local("Только отмеченных", "Only marked"), initial.onlyMarked, this);
-    m_courses = checkBox(local("Дистанции", "Courses"), initial.courses, this);
+    m_onlyMarked = checkBox(langText(row::kOnlyMarked), initial.onlyMarked, this);
+    m_courses = checkBox(langText(row::kCourses), initial.courses, this);
     m_replaceSettings =
-        checkBox(local("Заменить данные о соревнованиях", "Replace the competition data"),
+        checkBox(langText(row::kReplaceCompetitionData),
                  initial.replaceSettings, this);
-    m_finish = checkBox(local("Импортировать данные о финише", "Import the finish lines"),
+    m_finish = checkBox(langText(row::kImportFinishLines),
                         initial.finish, this);
-    m_readouts = checkBox(local("Импортировать содержимое ЧИПов", "Import the SI-card readouts"),
+    m_readouts = checkBox(langText(row::kImportSICard),
                           initial.readouts, this);
     // "Только отмеченных" narrows the runners, so it only means something when they come.
     m_onlyMarked->setEnabled(initial.runners);
@@ -78,7 +74,7 @@ std::optional<ImportOptions> ImportWdbDialog::ask(const ImportOptions& initial, 
 
 bool importFromWdbFile(QWidget* parent, Document& document, Operator& op) {
     const auto path =
-        op.chooseOpenFile(lang(row::kImportFromWdb), utf8ToCp1251("wdb - база данных (*.wdb)"));
+        op.chooseOpenFile(lang(row::kImportFromWdb), lang(row::kWdbFilter));
     if (!path || !checkImportFile(*path, op)) return false;
     const auto options = ImportWdbDialog::ask(defaultImportOptions(document.competition()), parent);
     if (!options) return false;

@@ -11,7 +11,8 @@
 #include <QPushButton>
 
 #include "core/services/Operator.h"
-#include "core/text/LocalText.h"
+#include "core/text/ExtraRows.h"
+#include "core/text/Language.h"
 #include "ui/mainwindow/QtText.h"
 
 namespace kestrelon::ui {
@@ -55,7 +56,7 @@ RecordDialog::RecordDialog(RecordForm form, Operator& op, QWidget* parent)
     }
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setDefault(true);
-    buttons->button(QDialogButtonBox::Cancel)->setText(fromCp1251(localText("Отмена", "Cancel")));
+    buttons->button(QDialogButtonBox::Cancel)->setText(fromCp1251(lang(row::kCancel)));
     connect(buttons, &QDialogButtonBox::accepted, this, &RecordDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addRow(buttons);

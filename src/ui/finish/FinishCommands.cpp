@@ -16,6 +16,7 @@
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/mainwindow/MainWindowFeature.h"
 #include "ui/mainwindow/WindowServices.h"
+#include "core/text/ExtraRows.h"
 
 namespace kestrelon::ui {
 namespace {
@@ -84,20 +85,20 @@ private:
                 &FinishTiming::importFinishList);
         connect(m_window.addLanguageAction(&menu, row::kPrepareFinishCommand), &QAction::triggered, m_timing,
                 &FinishTiming::prepareFinish);
-        connect(menu.addAction(QString::fromUtf8("Удалить повторы финиша, быстрее 20 секунд...")), &QAction::triggered,
+        connect(m_window.addLanguageAction(&menu, row::kRemoveQuickRepeats), &QAction::triggered,
                 m_timing, &FinishTiming::removeQuickRepeats);
-        connect(menu.addAction(QString::fromUtf8("Бонусные перегоны...")), &QAction::triggered, m_timing,
+        connect(m_window.addLanguageAction(&menu, row::kBonusLegsCommand), &QAction::triggered, m_timing,
                 &FinishTiming::editBonusLegs);
         addSwitches(menu);
     }
 
-    // Two switches of the finish desk that have no table text.
+    // Two switches of the finish desk.
     void addSwitches(QMenu& menu) {
         menu.addSeparator();
-        QAction* nextDay = menu.addAction(QString::fromUtf8("Следующие сутки (+24 ч)"));
+        QAction* nextDay = m_window.addLanguageAction(&menu, row::kNextDay);
         nextDay->setCheckable(true);
         connect(nextDay, &QAction::toggled, m_timing, &FinishTiming::setNextDay);
-        QAction* beeper = menu.addAction(QString::fromUtf8("Стартовый сигнал"));
+        QAction* beeper = m_window.addLanguageAction(&menu, row::kStartBeeper);
         beeper->setCheckable(true);
         connect(beeper, &QAction::toggled, this, [this](bool on) {
             if (on) {

@@ -13,7 +13,6 @@
 
 #include "core/text/LanguageRows.h"
 #include "core/text/Language.h"
-#include "core/text/LocalText.h"
 #include "evaluation/ResultRefresh.h"
 #include "exchange/IofExport.h"
 #include "exchange/IofImport.h"
@@ -21,42 +20,38 @@
 #include "ui/mainwindow/MainWindowFeature.h"
 #include "ui/mainwindow/QtText.h"
 #include "ui/views/MainView.h"
+#include "core/text/ExtraRows.h"
 #include "ui/views/UndoImport.h"
 
 namespace kestrelon::ui {
 namespace {
 
-
-QString local(const char* russian, const char* english) {
-    return fromCp1251(localText(russian, english));
-}
-
 // The report: counts, then every mapped name, unknown class and skipped entry (UTF-8 names, so
 // the original letters show).
 QString reportText(const IofImportResult& result) {
     const IofImportReport& r = result.report;
-    QString text = local("Список", "List") + ": " + QString::fromStdString(r.listKind) + "\n";
-    auto count = [&](const char* russian, const char* english, int n) {
-        if (n > 0) text += local(russian, english) + ": " + QString::number(n) + "\n";
+    QString text = langText(row::kList) + ": " + QString::fromStdString(r.listKind) + "\n";
+    auto count = [&](int label, int n) {
+        if (n > 0) text += langText(label) + ": " + QString::number(n) + "\n";
     };
-    count("Создано участников", "Runners created", r.runnersCreated);
-    count("Изменено участников", "Runners updated", r.runnersUpdated);
-    count("Создано коллективов", "Clubs created", r.clubsCreated);
-    count("Создано групп", "Categories created", r.categoriesCreated);
-    count("Назначено дистанций группам", "Courses assigned to categories", r.categoriesUpdated);
-    count("Создано дистанций", "Courses created", r.coursesCreated);
-    count("Размещено КП", "Controls placed", r.controlsPlaced);
+    count(row::kRunnersCreated, r.runnersCreated);
+    count(row::kRunnersUpdated, r.runnersUpdated);
+    count(row::kClubsCreated, r.clubsCreated);
+    count(row::kCategoriesCreated, r.categoriesCreated);
+    count(row::kCoursesAssignedCategories, r.categoriesUpdated);
+    count(row::kCoursesCreated, r.coursesCreated);
+    count(row::kControlsPlaced, r.controlsPlaced);
     if (!r.mappedNames.empty()) {
-        text += "\n" + local("Изменённые имена", "Mapped names") + ":\n";
+        text += "\n" + langText(row::kMappedNames) + ":\n";
         for (const IofRenamed& m : r.mappedNames)
             text += QString::fromStdString(m.original) + " -> " + QString::fromStdString(m.stored) + "\n";
     }
     if (!r.unknownClasses.empty()) {
-        text += "\n" + local("Неизвестные классы", "Unknown classes") + ":\n";
+        text += "\n" + langText(row::kUnknownClasses) + ":\n";
         for (const std::string& c : r.unknownClasses) text += QString::fromStdString(c) + "\n";
     }
     if (!r.skipped.empty()) {
-        text += "\n" + local("Пропущено", "Skipped") + ":\n";
+        text += "\n" + langText(row::kSkipped) + ":\n";
         for (const IofSkipped& s : r.skipped)
             text += QString::number(s.line) + ": " + QString::fromStdString(s.name) + " (" +
                     QString::fromStdString(s.reason) + ")\n";
@@ -65,15 +60,14 @@ QString reportText(const IofImportResult& result) {
 }
 
 void importIof(MainWindow& window) {
-    const auto path = window.op().chooseOpenFile(localText("Импорт IOF XML 3.0", "Import IOF XML 3.0"),
+    const auto path = window.op().chooseOpenFile(lang(row::kImportIofTitle),
                                                  "IOF XML (*.xml)");
     if (!path) return;
     const std::uint64_t commitsBefore = window.document().commitCount();
     const IofImportResult result = importIofFile(window.document(), *path, false);
     if (!result.ok) {
-        QMessageBox::warning(&window, local("Импорт IOF XML 3.0", "Import IOF XML 3.0"),
-                             local("Файл не импортирован, ничего не изменено.",
-                                   "The file was not imported; nothing changed.") +
+        QMessageBox::warning(&window, langText(row::kImportIofTitle),
+                             langText(row::kFileWasNot) +
                                  "\n" + QString::fromStdString(result.error));
         return;
     }
@@ -81,15 +75,15 @@ void importIof(MainWindow& window) {
     QString text = reportText(result);
     if (const UndoStep* step = window.document().undoStep(); step && step->committedAt > commitsBefore)
         text += "\n" + fromCp1251(undoImportNotice(step->label));
-    QMessageBox::information(&window, local("Импорт IOF XML 3.0", "Import IOF XML 3.0"), text);
+    QMessageBox::information(&window, langText(row::kImportIofTitle), text);
 }
 
 std::optional<IofListKind> askListKind(QWidget* parent) {
     QDialog dialog(parent);
-    dialog.setWindowTitle(local("Экспорт IOF XML 3.0", "Export IOF XML 3.0"));
-    auto* start = new QRadioButton(local("Стартовый протокол", "Start list"), &dialog);
-    auto* results = new QRadioButton(local("Результаты со сплитами", "Results with splits"), &dialog);
-    auto* courses = new QRadioButton(local("Дистанции", "Courses"), &dialog);
+    dialog.setWindowTitle(langText(row::kExportIofTitle));
+    auto* start = new QRadioButton(langText(row::kIofStartList), &dialog);
+    auto* results = new QRadioButton(langText(row::kResultsWithSplits), &dialog);
+    auto* courses = new QRadioButton(langText(row::kCourses), &dialog);
     results->setChecked(true);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
@@ -110,7 +104,7 @@ void exportIof(MainWindow& window) {
     const char* name = *kind == IofListKind::StartList    ? "StartList.xml"
                        : *kind == IofListKind::ResultList ? "ResultList.xml"
                                                           : "CourseData.xml";
-    const auto path = window.op().chooseSaveFile(localText("Экспорт IOF XML 3.0", "Export IOF XML 3.0"),
+    const auto path = window.op().chooseSaveFile(lang(row::kExportIofTitle),
                                                  name, "IOF XML (*.xml)");
     if (!path) return;
     if (*kind == IofListKind::ResultList)
@@ -119,12 +113,11 @@ void exportIof(MainWindow& window) {
         window.op().message(lang(row::kCannotWrite));  // "Не могу записать в файл!"
 }
 
-QAction* addLocalAction(MainWindow& window, QMenu* menu, const char* russian, const char* english,
-                        void (*command)(MainWindow&)) {
-    QAction* action = menu->addAction(local(russian, english));
+QAction* addLocalAction(MainWindow& window, QMenu* menu, int text, void (*command)(MainWindow&)) {
+    QAction* action = menu->addAction(langText(text));
     QObject::connect(action, &QAction::triggered, &window, [&window, command] { command(window); });
     QObject::connect(&window, &MainWindow::languageChanged, action,
-                     [action, russian, english] { action->setText(local(russian, english)); });
+                     [action, text] { action->setText(langText(text)); });
     return action;
 }
 
@@ -132,8 +125,8 @@ QAction* addLocalAction(MainWindow& window, QMenu* menu, const char* russian, co
 
 void installIofCommands(MainWindow& window) {
     QMenu* file = window.topMenu(MenuPosition::File);
-    QAction* in = addLocalAction(window, file, "Импорт IOF XML 3.0...", "Import IOF XML 3.0...", importIof);
-    QAction* out = addLocalAction(window, file, "Экспорт IOF XML 3.0...", "Export IOF XML 3.0...", exportIof);
+    QAction* in = addLocalAction(window, file, row::kImportIofCommand, importIof);
+    QAction* out = addLocalAction(window, file, row::kExportIofCommand, exportIof);
     in->setObjectName("importIofXml");
     out->setObjectName("exportIofXml");
     // Beside the other exchange commands, before the separator that ends them.

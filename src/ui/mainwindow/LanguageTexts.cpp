@@ -6,7 +6,6 @@
 #include <algorithm>
 
 #include "core/text/Language.h"
-#include "core/text/LocalText.h"
 #include "core/text/MenuText.h"
 #include "ui/mainwindow/QtText.h"
 
@@ -23,18 +22,11 @@ void LanguageTexts::track(QMenu* menu, int index) {
     m_menus.push_back({menu, index});
 }
 
-void LanguageTexts::track(QAction* action, const char* russianUtf8, const char* english) {
-    action->setText(fromCp1251(localText(russianUtf8, english)));
-    m_locals.push_back({action, russianUtf8, english});
-}
-
 void LanguageTexts::retext() {
     std::erase_if(m_actions, [](const TrackedAction& t) { return t.action.isNull(); });
     std::erase_if(m_menus, [](const TrackedMenu& t) { return t.menu.isNull(); });
-    std::erase_if(m_locals, [](const TrackedLocal& t) { return t.action.isNull(); });
     for (const TrackedAction& t : m_actions) t.action->setText(label(t.index));
     for (const TrackedMenu& t : m_menus) t.menu->setTitle(label(t.index));
-    for (const TrackedLocal& t : m_locals) t.action->setText(fromCp1251(localText(t.russian, t.english)));
 }
 
 QString LanguageTexts::label(int index) {

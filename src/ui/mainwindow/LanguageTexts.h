@@ -18,8 +18,6 @@ class LanguageTexts {
 public:
     void track(QAction* action, int index);  // also sets the shortcut
     void track(QMenu* menu, int index);
-    // A text of our own (core/text/LocalText.h); the literals must outlive the tracking.
-    void track(QAction* action, const char* russianUtf8, const char* english);
     // Sets every tracked text from the current table; items already deleted are dropped.
     void retext();
 
@@ -39,14 +37,8 @@ private:
         QPointer<QMenu> menu;
         int index;
     };
-    struct TrackedLocal {
-        QPointer<QAction> action;
-        const char* russian;
-        const char* english;
-    };
     std::vector<TrackedAction> m_actions;
     std::vector<TrackedMenu> m_menus;
-    std::vector<TrackedLocal> m_locals;
 };
 
 }  // namespace kestrelon::ui

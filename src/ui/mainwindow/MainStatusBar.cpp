@@ -8,7 +8,8 @@
 #include "ui/mainwindow/MainToolBar.h"
 #include "ui/views/MainView.h"
 #include "ui/mainwindow/MainWindow.h"
-#include "core/text/LocalText.h"
+#include "core/text/ExtraRows.h"
+#include "core/text/Language.h"
 #include "ui/mainwindow/QtText.h"
 
 namespace kestrelon::ui {
@@ -51,7 +52,7 @@ void MainStatusBar::refresh() {
     m_file->setText(name + (c.modified ? QStringLiteral(" *") : QString()));
     m_file->setToolTip(QString::fromStdString(m_window.document().path()));
     m_mode->setText(viewModeName(m_view.mode()));
-    m_records->setText(fromCp1251(localText("Записей: %1", "Records: %1")).arg(recordCount(c, m_view.mode())));
+    m_records->setText(fromCp1251(langArgs(row::kRecordCount, {std::to_string(recordCount(c, m_view.mode()))})));
 }
 
 }  // namespace kestrelon::ui

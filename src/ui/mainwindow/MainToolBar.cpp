@@ -8,7 +8,8 @@
 #include "ui/mainwindow/LanguageTexts.h"
 #include "ui/views/MainView.h"
 #include "ui/mainwindow/MouseLock.h"
-#include "core/text/LocalText.h"
+#include "core/text/ExtraRows.h"
+#include "core/text/Language.h"
 #include "ui/mainwindow/QtText.h"
 
 namespace kestrelon::ui {
@@ -22,9 +23,9 @@ QString viewModeName(ViewMode mode) {
         case ViewMode::Courses: return LanguageTexts::label(24);
         case ViewMode::Finish: return LanguageTexts::label(25);
         case ViewMode::Readouts: return LanguageTexts::label(26);
-        case ViewMode::Commentator: return fromCp1251(localText("Комментаторский модуль", "Commentator page"));
-        case ViewMode::ControlPoints: return LanguageTexts::label(row::kAdventure);
-        case ViewMode::Overview: return fromCp1251(localText("Обзор", "Overview"));
+        case ViewMode::Commentator: return fromCp1251(lang(row::kCommentatorPage));
+        case ViewMode::ControlPoints: return LanguageTexts::label(row::kControlPointsView);
+        case ViewMode::Overview: return fromCp1251(lang(row::kOverview));
     }
     return {};
 }
@@ -80,7 +81,7 @@ void MainToolBar::retext() {
     const QString shortNames[] = {
         viewModeName(ViewMode::Runners), viewModeName(ViewMode::Clubs), viewModeName(ViewMode::Categories),
         viewModeName(ViewMode::Courses), viewModeName(ViewMode::Finish),
-        fromCp1251(localText("ЧИПы", "SI-cards")), fromCp1251(localText("Комментатор", "Commentator")), fromCp1251(localText("КП", "Controls")),
+        fromCp1251(lang(row::kSiCardsShort)), fromCp1251(lang(row::kCommentator)), fromCp1251(lang(row::kControlsShort)),
         viewModeName(ViewMode::Overview)};
     for (std::size_t i = 0; i < m_modeButtons.size(); ++i) {
         m_modeButtons[i]->setText(shortNames[i]);
@@ -90,11 +91,11 @@ void MainToolBar::retext() {
     m_withBib->setText(LanguageTexts::label(row::kWithBib));
     m_notFinished->setText(LanguageTexts::label(row::kNotFinished));
     m_markAll->setText(QStringLiteral("+"));
-    m_markAll->setToolTip(fromCp1251(localText("Отметить все", "Mark all")));
+    m_markAll->setToolTip(fromCp1251(lang(row::kMarkAll)));
     m_unmarkAll->setText(QStringLiteral("\u2212"));
-    m_unmarkAll->setToolTip(fromCp1251(localText("Снять все отметки", "Unmark all")));
+    m_unmarkAll->setToolTip(fromCp1251(lang(row::kUnmarkAll)));
     m_invert->setText(QStringLiteral("*"));
-    m_invert->setToolTip(fromCp1251(localText("Инвертировать отметки", "Invert the marks")));
+    m_invert->setToolTip(fromCp1251(lang(row::kInvertMarks)));
     m_lockMouse->setText(LanguageTexts::label(row::kLockMouse));
 }
 

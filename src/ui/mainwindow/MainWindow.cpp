@@ -18,6 +18,7 @@
 #include "ui/mainwindow/QtText.h"
 #include "ui/mainwindow/UserGuide.h"
 #include "ui/printing/DesktopReportOpener.h"
+#include "ui/mainwindow/WindowPlacement.h"
 
 namespace kestrelon::ui {
 namespace {
@@ -97,12 +98,6 @@ QAction* MainWindow::addLanguageAction(QMenu* menu, int index) {
     return action;
 }
 
-QAction* MainWindow::addLanguageAction(QMenu* menu, const char* russianUtf8, const char* english) {
-    QAction* action = menu->addAction(QString());
-    m_texts.track(action, russianUtf8, english);
-    return action;
-}
-
 QMenu* MainWindow::addLanguageMenu(QMenu* parent, int index) {
     QMenu* menu = parent->addMenu(QString());
     m_texts.track(menu, index);
@@ -145,7 +140,6 @@ void MainWindow::setLanguage(LanguageChoice choice) {
 void MainWindow::applyLanguage() {
     kestrelon::applyLanguage(m_settings);
     for (int position = 0; position <= static_cast<int>(MenuPosition::AddOn); ++position) {
-        m_topMenus[position]->setTitle(LanguageTexts::label(position));
         m_topMenus[position]->setEnabled(true);
     }
     m_topMenus[static_cast<int>(MenuPosition::Pro)]->setEnabled(true);
@@ -160,8 +154,17 @@ bool MainWindow::openFile(const QString& path) {
     return runFileCommand([this, &path] { return m_files->open(path.toStdString()); });
 }
 
+void MainWindow::showAtStoredPlace() {
+    if (restoreWindowPlacement(*this, m_settings)) {
+        show();
+    } else {
+        showMaximized();
+    }
+}
+
 void MainWindow::closeEvent(QCloseEvent* event) {
     if (m_files->saveIfWanted()) {
+        saveWindowPlacement(*this, m_settings);
         event->accept();
     } else {
         event->ignore();

@@ -22,8 +22,8 @@
 //                                         competitionOpened): shortcuts of enabled items fire
 //                                         even while the menu is closed, and several enabled
 //                                         items with one shortcut (Ctrl+P) block each other.
-//   QAction* addLanguageAction(QMenu* m, const char* russian, const char* english)
-//                                         The same for a text of our own that the table lacks.
+//                                         Texts of our own are rows of the supplementary
+//                                         table (core/text/ExtraRows.h), taken the same way.
 //   QMenu* addLanguageMenu(QMenu* parent, int index)
 //                                         A sub-menu titled by a table entry.
 //   WindowServices& services()            The document, operator, settings, clock, sound, random
@@ -96,9 +96,6 @@ public:
     QMenu* topMenu(MenuPosition position) const;
     QMenu* topMenu(int position) const;
     QAction* addLanguageAction(QMenu* menu, int index);
-    // An item with a text of our own that the table lacks, in Russian and English (UTF-8
-    // literals), re-set at every language change like the table's.
-    QAction* addLanguageAction(QMenu* menu, const char* russianUtf8, const char* english);
     QMenu* addLanguageMenu(QMenu* parent, int index);
 
     WindowServices& services() { return m_services; }
@@ -123,6 +120,9 @@ public:
     bool openFile(const QString& path);
     // Where "Users guides" sends the guide; nullptr: the desktop's browser. Tests pass their own.
     void setUserGuideOpener(ReportOpener* opener) { m_guideOpener = opener; }
+    // Shows the window where it was when last closed (its size, place, maximized or not,
+    // toolbars and docks); on a first start maximized over most of the screen.
+    void showAtStoredPlace();
 
 Q_SIGNALS:
     void documentChanged();

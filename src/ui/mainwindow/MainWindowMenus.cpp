@@ -9,28 +9,27 @@
 #include <array>
 
 #include "core/settings/SetupSettings.h"
+#include "core/text/ExtraRows.h"
 #include "ui/mainwindow/MainWindow.h"
 
 namespace kestrelon::ui {
 namespace {
 
-// Titles of the top-level menus that the language table does not name.
-const char* fixedTitle(int position) {
+// The row of a top-level menu title: the language table names the first five.
+int titleRow(int position) {
     switch (static_cast<MenuPosition>(position)) {
         case MenuPosition::MarkedRoute:
-            return "Marked route";
+            return row::kMarkedRouteMenu;
         case MenuPosition::Online:
-            return "On-line";
+            return row::kOnlineMenu;
         case MenuPosition::Server:
-            return "Server";
-        case MenuPosition::Help:
-            return "?";
+            return row::kServerMenu;
         case MenuPosition::Pro:
-            return "PRO";
+            return row::kProMenu;
         case MenuPosition::Adventure:
-            return "Adventure";
+            return row::kAdventureMenu;
         default:
-            return "";
+            return position;
     }
 }
 
@@ -38,7 +37,12 @@ const char* fixedTitle(int position) {
 
 void MainWindow::buildMenus() {
     for (int position = 0; position < kTopMenuCount; ++position) {
-        m_topMenus[position] = menuBar()->addMenu(QString::fromUtf8(fixedTitle(position)));
+        m_topMenus[position] = menuBar()->addMenu(QString());
+        if (position == static_cast<int>(MenuPosition::Help)) {
+            m_topMenus[position]->setTitle(QStringLiteral("?"));
+        } else {
+            m_texts.track(m_topMenus[position], titleRow(position));
+        }
         m_topMenus[position]->installEventFilter(this);
     }
     buildFileMenu(topMenu(MenuPosition::File));
@@ -75,14 +79,15 @@ void MainWindow::buildFileMenu(QMenu* menu) {
 }
 
 void MainWindow::buildHelpMenu(QMenu* menu) {
-    const std::array<std::pair<const char*, LanguageChoice>, 3> languages = {{
-        {"Russian", LanguageChoice::Russian},
-        {"English", LanguageChoice::English},
-        {"Test", LanguageChoice::Test},
+    const std::array<std::pair<int, LanguageChoice>, 3> languages = {{
+        {row::kRussianLanguage, LanguageChoice::Russian},
+        {row::kEnglishLanguage, LanguageChoice::English},
+        {row::kTestLanguage, LanguageChoice::Test},
     }};
     for (std::size_t i = 0; i < languages.size(); ++i) {
         const auto [name, choice] = languages[i];
-        QAction* action = menu->addAction(QString::fromLatin1(name));
+        QAction* action = menu->addAction(QString());
+        m_texts.track(action, name);
         // Check marks set by refreshLanguageChecks; a click on the current one keeps it.
         action->setCheckable(true);
         connect(action, &QAction::triggered, this, [this, choice] { setLanguage(choice); });

@@ -22,13 +22,12 @@
 #include "ui/mainwindow/WindowServices.h"
 #include "ui/printing/DesktopReportOpener.h"
 #include "ui/start/StartFormDialog.h"
+#include "core/text/ExtraRows.h"
 
 namespace kestrelon::ui {
 namespace {
 
-QString local(const char* russian, const char* english) { return fromCp1251(localText(russian, english)); }
-
-std::string txtFilter() { return localText("файл (*.txt)", "file (*.txt)"); }
+std::string txtFilter() { return lang(row::kFileTxt); }
 
 // The default extension, as the save dialog would add it.
 std::string withTxt(std::string path) {
@@ -40,7 +39,7 @@ std::string withTxt(std::string path) {
 QString dayLabel(int day) { return QString::number(day) + " " + fromCp1251(lang(row::kDay)); }
 
 void saveDay(MainWindow& window, bool ardf) {
-    const auto path = window.op().chooseSaveFile(localText("результат многодн.", "multi-day result"),
+    const auto path = window.op().chooseSaveFile(lang(row::kMultiDayResult),
                                                  "результат_многодневки.txt", txtFilter());
     if (!path) return;
     Document& document = window.document();
@@ -86,12 +85,12 @@ bool askListOptions(MainWindow& window, ListChoices& c) {
         d.addCheck(QString("day%1").arg(day + 1), dayLabel(day + 1), c.list.standings.days[static_cast<std::size_t>(day)]);
     }
     d.addCheck("handicap", fromCp1251(lang(row::kExportHandicap)), c.handicap);
-    d.addCheck("places", local("места", "places"), c.list.places);
-    d.addCheck("points", local("очки", "points"), c.list.points);
-    d.addCheck("extended", local("расширенный HTML", "extended HTML"), c.list.extendedHtml);
+    d.addCheck("places", langText(row::kPlaces), c.list.places);
+    d.addCheck("points", langText(row::kPoints2), c.list.points);
+    d.addCheck("extended", langText(row::kExtendedHtmlResults), c.list.extendedHtml);
     d.addCheck("allCategories", fromCp1251(lang(row::kWithoutCategories)), c.list.standings.allCategories);
-    d.addChoice("order", local("Сортировать по сумме", "Order by the sum of"),
-                {local("времени", "times"), local("мест", "places"), local("очков", "points")},
+    d.addChoice("order", langText(row::kOrderBySum),
+                {langText(row::kTimes), langText(row::kPlaces2), langText(row::kPoints3)},
                 static_cast<int>(c.list.standings.order));
     if (!d.ask()) return false;
     for (int day = 0; day < kMultiDayCount; ++day) {
@@ -123,13 +122,13 @@ void printList(MainWindow& window, ListForm form) {
     const std::vector<MultiDaySection> sections = multiDayStandings(c, o.standings);
     storeMultiDayFields(c, sections);
     document.commit(Change().touch(TableKind::Runners));
-    const auto path = chooseHtmlFile(window.op(), "MultiDay", localText("HTML-файл (*.htm)", "HTML file (*.htm)"));
+    const auto path = chooseHtmlFile(window.op(), "MultiDay", lang(row::kHTMLFileHtm));
     if (path) {
         DesktopReportOpener opener;
         saveHtmlReport(multiDayListHtml(c, sections, o), *path, window.op(), opener);
     }
     if (!choices.handicap) return;
-    const auto startFile = window.op().chooseSaveFile({}, "стартовый протокол.txt", localText("TXT-файл (*.txt)", "TXT file (*.txt)"));
+    const auto startFile = window.op().chooseSaveFile({}, "стартовый протокол.txt", lang(row::kTXTFileTxt));
     if (startFile) saveTextFile(handicapStartText(c, sections), withTxt(*startFile), window.op());
 }
 
@@ -149,14 +148,14 @@ void installMultiDayCommands(MainWindow& window) {
         [](MainWindow& w) { readDay(w, false); });
     add(window, window.addLanguageAction(menu, row::kMultiDayList), "multiDayList",
         [](MainWindow& w) { printList(w, ListForm::Standard); });
-    add(window, window.addLanguageAction(menu, "Расчет и печать результатов...2", "Calculate and print result...2"),
+    add(window, window.addLanguageAction(menu, row::kCalculateAndPrint),
         "multiDayList2", [](MainWindow& w) { printList(w, ListForm::Second); });
     menu->addSeparator();
-    add(window, window.addLanguageAction(menu, "Сохранить многодневку для ARDF", "Save multi-day result for ARDF"),
+    add(window, window.addLanguageAction(menu, row::kSaveMultiDay),
         "saveDayResultsArdf", [](MainWindow& w) { saveDay(w, true); });
-    add(window, window.addLanguageAction(menu, "Читать многодневку для ARDF", "Read multi-day result for ARDF"),
+    add(window, window.addLanguageAction(menu, row::kReadMultiDay),
         "readDayResultsArdf", [](MainWindow& w) { readDay(w, true); });
-    add(window, window.addLanguageAction(menu, "Расчет и печать результатов ARDF", "Calculate and print ARDF result"),
+    add(window, window.addLanguageAction(menu, row::kCalculateAndPrintARDF),
         "multiDayListArdf", [](MainWindow& w) { printList(w, ListForm::Ardf); });
 }
 

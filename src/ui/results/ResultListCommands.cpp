@@ -5,12 +5,10 @@
 #include <QKeySequence>
 #include <QMenu>
 
-
 #include "core/text/LanguageRows.h"
 #include "core/document/Change.h"
 #include "core/document/Document.h"
 #include "core/text/Language.h"
-#include "core/text/LocalText.h"
 #include "evaluation/ResultSections.h"
 #include "reports/ResultList.h"
 #include "reports/ResultListSettings.h"
@@ -21,12 +19,10 @@
 #include "ui/printing/DesktopReportOpener.h"
 #include "ui/printing/PrinterChoice.h"
 #include "ui/start/StartFormDialog.h"
+#include "core/text/ExtraRows.h"
 
 namespace kestrelon::ui {
 namespace {
-
-
-QString local(const char* russian, const char* english) { return fromCp1251(localText(russian, english)); }
 
 // The points file of mode "из файла", kept while the program runs.
 std::string& pointsFileChoice() {
@@ -36,49 +32,49 @@ std::string& pointsFileChoice() {
 
 // The dialog filled from the stored options; nullopt on Cancel.
 std::optional<ResultListOptions> askOptions(MainWindow& window, ResultListOptions o) {
-    StartFormDialog d(local("Печать результатов", "Print result"), &window);
-    d.addChoice("target", local("Куда печатать", "Output"),
-                {local("Текущий принтер", "Current printer"), local("HTML-файл", "HTML file"),
-                 local("HTML-файл-таблица", "HTML table file")},
+    StartFormDialog d(langText(row::kPrintResult), &window);
+    d.addChoice("target", langText(row::kOutput),
+                {langText(row::kCurrentPrinter), langText(row::kHTMLFile),
+                 langText(row::kHTMLTableFile)},
                 static_cast<int>(o.target));
-    d.addCheck("landscape", QStringLiteral("Landscape"), o.landscape);
-    d.addChoice("who", local("Кого печатать", "Sections"),
-                {local("Для всех групп", "All categories"), local("Только для отмеченных групп", "Marked categories only"),
-                 local("Для всех дистанций", "All courses"), local("Только для отмеченных дистанций", "Marked courses only")},
+    d.addCheck("landscape", langText(row::kLandscape), o.landscape);
+    d.addChoice("who", langText(row::kSections),
+                {langText(row::kAllCategories), langText(row::kMarkedCategoriesOnly),
+                 langText(row::kAllCourses), langText(row::kMarkedCoursesOnly)},
                 (o.rank.byCourse ? 2 : 0) + (o.rank.onlyMarked ? 1 : 0));
-    d.addNumber("firstN", local("Печатать только первых (0 - всех)", "Print only the first (0 - all)"), 0, 255,
+    d.addNumber("firstN", langText(row::kPrintOnlyFirst), 0, 255,
                 o.rank.firstN);
-    d.addChoice("kind", local("Протоколы", "Lists"),
-                {local("Личные", "Individual"), local("Командные", "Team"), local("Лично-командные", "Individual and team")},
+    d.addChoice("kind", langText(row::kLists),
+                {langText(row::kIndividualLists), langText(row::kTeam), langText(row::kIndividualAndTeam)},
                 static_cast<int>(o.rank.kind));
-    d.addChoice("points", local("Очки", "Points"),
-                {local("не печатать", "none"), local("формула: ОЧКИ*10=A-B*Туч/C*Тпобед", "formula: POINTS*10=A-B*T/C*Twin"),
-                 local("из файла", "from a file"), local("Кол-во прохождений", "Finish passes")},
+    d.addChoice("points", langText(row::kPointsChoice),
+                {langText(row::kNone), langText(row::kFormulaPOINTS10),
+                 langText(row::kFromFile), langText(row::kFinishPasses)},
                 static_cast<int>(o.rank.pointsMode));
     d.addNumber("formulaA", QStringLiteral("A"), 0, 32767, o.rank.formulaA);
     d.addNumber("formulaB", QStringLiteral("B"), 0, 32767, o.rank.formulaB);
     d.addNumber("formulaC", QStringLiteral("C"), 1, 32767, o.rank.formulaC);
-    d.addText("pointsFile", local("Файл очков", "Points file"), QString::fromStdString(pointsFileChoice()));
-    d.addCheck("six", local("Тпоб=Тср 6ти мест", "Twin = mean of the first six"), o.rank.winnerMeanOfSix);
-    d.addCheck("qual", local("Печатать выполнение разрядов", "Print qualification"), o.rank.qualification);
-    d.addCheck("dns", local("Печатать н/стартовавших", "Print non-starters"), o.rank.nonStarters);
-    d.addCheck("passes", local("Печатать все прохождения через финиш", "Print every finish pass"), o.allFinishPasses);
-    d.addCheck("laps", local("С учетом количества кругов", "Count the laps"), o.rank.laps);
-    d.addCheck("limit", local("Печатать контр. время", "Print the time limit"), o.courseTimeLimit);
-    d.addCheck("lag", local("Отставание от лидера", "Time lag from the leader"), o.rank.timeLag);
-    d.addCheck("representative", local("Представитель", "Representative"), o.representative);
-    d.addChoice("splits", local("содержимое ЧИПа", "Card content"),
-                {local("не печатать", "none"), local("только правильные отметки", "correct punches only"),
-                 local("все отметки", "all punches")},
+    d.addText("pointsFile", langText(row::kPointsFile), QString::fromStdString(pointsFileChoice()));
+    d.addCheck("six", langText(row::kTwinMeanFirst), o.rank.winnerMeanOfSix);
+    d.addCheck("qual", langText(row::kPrintQualification), o.rank.qualification);
+    d.addCheck("dns", langText(row::kPrintNonStarters), o.rank.nonStarters);
+    d.addCheck("passes", langText(row::kPrintEveryFinish), o.allFinishPasses);
+    d.addCheck("laps", langText(row::kCountLaps), o.rank.laps);
+    d.addCheck("limit", langText(row::kPrintTimeLimit), o.courseTimeLimit);
+    d.addCheck("lag", langText(row::kTimeLagFrom), o.rank.timeLag);
+    d.addCheck("representative", langText(row::kRepresentativeCheck), o.representative);
+    d.addChoice("splits", langText(row::kCardContent),
+                {langText(row::kNone), langText(row::kCorrectPunchesOnly),
+                 langText(row::kAllPunches)},
                 static_cast<int>(o.splits));
-    d.addCheck("codes", local("печатать номера КП", "print control codes"), o.splitCodes);
-    d.addCheck("splitPlaces", local("печатать места в сплитах", "print split places"), o.splitPlaces);
-    d.addCheck("clock", local("время чч:мм:сс", "time hh:mm:ss"), o.splitClock);
-    d.addCheck("second", local("Печатать 2-ю строку в сплитах", "Print a second split line"), o.splitSecondLine);
-    d.addHeading(local("Дополнительно (только HTML)", "More (HTML only)"));
-    d.addCheck("extended", local("расширенный HTML", "extended HTML"), o.extendedHtml);
-    d.addCheck("comment", local("Печатать коментарий", "Print the comment"), o.comment);
-    d.addCheck("index", local("Ссылки на группы", "Links to the sections"), o.groupIndex);
+    d.addCheck("codes", langText(row::kPrintControlCodes), o.splitCodes);
+    d.addCheck("splitPlaces", langText(row::kPrintSplitPlaces), o.splitPlaces);
+    d.addCheck("clock", langText(row::kTimeHhMm), o.splitClock);
+    d.addCheck("second", langText(row::kPrintSecondSplit), o.splitSecondLine);
+    d.addHeading(langText(row::kMoreHTMLOnly));
+    d.addCheck("extended", langText(row::kExtendedHtmlResults), o.extendedHtml);
+    d.addCheck("comment", langText(row::kPrintCommentResults), o.comment);
+    d.addCheck("index", langText(row::kLinksSections), o.groupIndex);
     if (!d.ask()) return std::nullopt;
     o.target = static_cast<ResultListTarget>(d.choice("target"));
     o.landscape = d.checked("landscape");
@@ -134,7 +130,7 @@ void printResultList(MainWindow& window) {
         printReport(pages, window.op());
         return;
     }
-    const auto path = chooseHtmlFile(window.op(), "ResultList", localText("HTML-файл (*.htm)", "HTML file (*.htm)"));
+    const auto path = chooseHtmlFile(window.op(), "ResultList", lang(row::kHTMLFileHtm));
     if (!path) return;
     DesktopReportOpener opener;
     saveHtmlReport(resultListHtml(c, sections, o), *path, window.op(), opener);

@@ -12,13 +12,13 @@
 #include "core/text/LanguageRows.h"
 #include "core/settings/DataFolder.h"
 #include "core/text/Language.h"
-#include "core/text/LocalText.h"
 #include "exchange/CourseImport.h"
 #include "exchange/SkiXml.h"
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/mainwindow/MainWindowFeature.h"
 #include "ui/mainwindow/QtText.h"
 #include "ui/views/MainView.h"
+#include "core/text/ExtraRows.h"
 
 namespace kestrelon::ui {
 namespace {
@@ -31,7 +31,7 @@ void showChange(MainWindow& window) {
 // "Импорт отметки из OCAD8": how relay numbers "2.1" become course names. nullopt on Cancel.
 std::optional<int> askRelayFactor(QWidget* parent, int current) {
     QDialog dialog(parent);
-    dialog.setWindowTitle(QStringLiteral("Импорт отметки из OCAD8"));
+    dialog.setWindowTitle(fromCp1251(lang(row::kImportOcad8Title)));
     auto* group = new QGroupBox(fromCp1251(lang(row::kConvertRelayNumbers)), &dialog);
     auto* hundred = new QRadioButton(QStringLiteral("2.1 -> 102"), group);
     auto* thousand = new QRadioButton(QStringLiteral("2.1 -> 1002"), group);
@@ -66,32 +66,30 @@ void importOcad9(MainWindow& window) {
 void importSkiResults(MainWindow& window) {
     static std::string raceFilter;  // kept while the program runs
     const auto typed = window.op().inputText(
-        localText("Идентификатор забега (пусто - все)", "Race id (empty: all)"), lang(row::kSearch152),
+        lang(row::kRaceIdEmpty), lang(row::kSearch152),
         raceFilter);
     if (!typed) return;
     raceFilter = *typed;
     const auto path = window.op().chooseOpenFile(
-        localText("Импорт XML-результатов", "Import XML results"), "XML (*.xml)");
+        lang(row::kImportXMLResults), "XML (*.xml)");
     if (path && importSkiResultFile(window.document(), *path, raceFilter, window.op()))
         showChange(window);
 }
 
 void exportSki(MainWindow& window) {
-    const auto path = window.op().chooseSaveFile(localText("Экспорт XML", "Export XML"),
+    const auto path = window.op().chooseSaveFile(lang(row::kExportXML),
                                                  "XML-List.xml", "XML-files (*.xml)");
     if (!path) return;
     exportSkiXmlFile(window.competition(), *path, dataFilePath(window.settings(), "xml.txt"),
                      window.op());
 }
 
-// An item with a text of our own (Russian, English), re-texted with the language.
-QAction* addLocalAction(MainWindow& window, QMenu* menu, const char* russian, const char* english,
-                        void (*command)(MainWindow&)) {
-    QAction* action = menu->addAction(fromCp1251(localText(russian, english)));
+// An item whose text follows the language, placed in `menu` (not at the end of the placeholders).
+QAction* addLocalAction(MainWindow& window, QMenu* menu, int text, void (*command)(MainWindow&)) {
+    QAction* action = menu->addAction(fromCp1251(lang(text)));
     QObject::connect(action, &QAction::triggered, &window, [&window, command] { command(window); });
-    QObject::connect(&window, &MainWindow::languageChanged, action, [action, russian, english] {
-        action->setText(fromCp1251(localText(russian, english)));
-    });
+    QObject::connect(&window, &MainWindow::languageChanged, action,
+                     [action, text] { action->setText(fromCp1251(lang(text))); });
     return action;
 }
 
@@ -112,9 +110,9 @@ void installExchangeCommands(MainWindow& window) {
     QObject::connect(ocad8, &QAction::triggered, &window, [&window] { importOcad8(window); });
     QAction* ocad9 = window.addLanguageAction(file, row::kImportOcad9);
     QObject::connect(ocad9, &QAction::triggered, &window, [&window] { importOcad9(window); });
-    QAction* results = addLocalAction(window, file, "Импорт XML-результатов", "Import XML results",
+    QAction* results = addLocalAction(window, file, row::kImportXMLResults,
                                       importSkiResults);
-    QAction* exportXml = addLocalAction(window, file, "Экспорт XML", "Export XML", exportSki);
+    QAction* exportXml = addLocalAction(window, file, row::kExportXML, exportSki);
     results->setObjectName("importSkiXml");
     exportXml->setObjectName("exportSkiXml");
     QAction* before = endOfImports(file);

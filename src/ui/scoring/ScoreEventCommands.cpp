@@ -13,7 +13,6 @@
 #include "core/text/Cp1251.h"
 #include "core/text/FixedText.h"
 #include "core/text/Language.h"
-#include "core/text/LocalText.h"
 #include "core/text/TimeText.h"
 #include "evaluation/ScoreBreakdown.h"
 #include "evaluation/ScoreSetup.h"
@@ -24,15 +23,10 @@
 #include "ui/mainwindow/QtText.h"
 #include "ui/scoring/ScoreDialogs.h"
 #include "ui/views/MainView.h"
+#include "core/text/ExtraRows.h"
 
 namespace kestrelon::ui {
 namespace {
-
-
-// English texts of the table entries that hold the question in both languages.
-std::string englishOf(int index) {
-    return cp1251ToUtf8(LanguageTable::current().english(index));
-}
 
 MainView* mainView(MainWindow& window) {
     return qobject_cast<MainView*>(window.mainView());
@@ -65,10 +59,10 @@ void insertPunches(MainWindow& window) {
                                                   remembered.afterCode, remembered.bib);
         if (done.result == InsertPunchResult::NoSuchRunner) {
             window.op().message(
-                localText("Такого номера участника нет!", "No runner with this number!"));
+                lang(row::kNoRunnerWith));
         } else if (done.result == InsertPunchResult::NoSuchPunch) {
             window.op().message(
-                localText("Нет такого КП в отметке!", "No such control in the card!"));
+                lang(row::kNoSuchControl));
         } else {
             window.document().commit(Change().touchRecord(TableKind::Readouts, done.readoutSlot));
             showChange(window);
@@ -90,18 +84,16 @@ void searchIdealTime(MainWindow& window) {
     if (!to) return;
     const std::optional<IdealTime> best = findIdealTime(window.competition(), *from, *to);
     if (!best) {
-        window.op().message(localText("Нет такой связки КП", "No such pair of controls"));
+        window.op().message(lang(row::kNoSuchPair));
         return;
     }
     const RunnerRecord& runner = window.competition().runners[best->runnerSlot];
-    window.op().message(localText("Лучший результат: ", "Best result: ") + timeToText(best->time) +
-                        localText(" у ", " by ") + std::string(fieldText(runner.name)));
+    window.op().message(langArgs(row::kBestResult, {timeToText(best->time), fieldText(runner.name)}));
 }
 
 void assignRogaine(MainWindow& window) {
     const std::string question =
-        localText("Присвоение очков по номеру КП, 10-19 - 1 очко, 20-29 - 2 и т.п. до 109 КП?",
-                  englishOf(row::kRogaineQuestionEnglish));
+        lang(row::kRogaineQuestion);
     if (!window.op().askYesNo(question)) return;
     assignRogainePoints(window.competition().controlPoints);
     window.document().commit(Change().touch(TableKind::ControlPoints));
@@ -109,10 +101,7 @@ void assignRogaine(MainWindow& window) {
 }
 
 void importPointsCsv(MainWindow& window) {
-    const std::string question = localText(
-        "Импорт CSV-файла, вы уверены?\nПравила:Поля разделены точками с запятой\n"
-        "Очередность полей: номер КП;Описание;ОЧКИ;коорд_Х;коорд_У;0",
-        englishOf(row::kCsvQuestionEnglish));
+    const std::string question = lang(row::kCsvQuestion);
     if (!window.op().askYesNo(question)) return;
     const std::optional<std::string> path =
         window.op().chooseOpenFile(lang(row::kCsvImport), "CSV (*.csv)");
@@ -129,8 +118,7 @@ void importPointsCsv(MainWindow& window) {
 
 void clearControlPoints(MainWindow& window) {
     const std::string question =
-        localText("Очистить наименование КП, их ценность и координаты, вы уверены?",
-                  englishOf(row::kClearQuestionEnglish));
+        lang(row::kClearQuestion);
     if (!window.op().askYesNo(question)) return;
     clearControlPointValues(window.competition().controlPoints);
     window.document().commit(Change().touch(TableKind::ControlPoints));
@@ -139,7 +127,7 @@ void clearControlPoints(MainWindow& window) {
 
 void writeBreakdown(MainWindow& window) {
     const std::optional<std::string> path =
-        window.op().chooseSaveFile(localText("Расшифровка", "Breakdown"),
+        window.op().chooseSaveFile(lang(row::kBreakdown),
                                    utf8ToCp1251("Протокол_Результатов.htm"), "HTML (*.htm)");
     if (!path) return;
     FolderPointsTables tables(dataFolder(window.settings()));
@@ -153,7 +141,7 @@ void writeBreakdown(MainWindow& window) {
     if (!file.isOpen() || !file.write(breakdown.html.data(), breakdown.html.size()) ||
         !file.commit()) {
         window.op().message(
-            localText("Не могу записать в указанный файл", "Cannot write to the chosen file"), {},
+            lang(row::kCannotWriteChosen), {},
             MessageIcon::Error);
         return;
     }
@@ -190,12 +178,12 @@ void installScoreEventCommands(MainWindow& window) {
         const MainView* view = mainView(window);
         mode->setChecked(view && view->mode() == ViewMode::ControlPoints);
     });
-    QAction* breakdown = menu->addAction(fromCp1251(localText("Расшифровка...", "Breakdown...")));
+    QAction* breakdown = menu->addAction(fromCp1251(lang(row::kBreakdownCommand)));
     breakdown->setObjectName("scoreBreakdown");
     QObject::connect(breakdown, &QAction::triggered, &window,
                      [&window] { writeBreakdown(window); });
     QObject::connect(&window, &MainWindow::languageChanged, breakdown, [breakdown] {
-        breakdown->setText(fromCp1251(localText("Расшифровка...", "Breakdown...")));
+        breakdown->setText(fromCp1251(lang(row::kBreakdownCommand)));
     });
 }
 

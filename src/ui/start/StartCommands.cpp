@@ -11,7 +11,6 @@
 #include "core/start/TableOrder.h"
 #include "core/tables/ViewNavigation.h"
 #include "core/text/Language.h"
-#include "core/text/LocalText.h"
 #include "core/text/TimeText.h"
 #include "evaluation/ResultRefresh.h"
 #include "ui/finish/FinishTiming.h"
@@ -20,10 +19,10 @@
 #include "ui/mainwindow/QtText.h"
 #include "ui/start/StartFormDialog.h"
 #include "ui/views/MainView.h"
+#include "core/text/ExtraRows.h"
 
 namespace kestrelon::ui {
 namespace {
-
 
 // Values the dialogs keep while the program runs.
 struct Remembered {
@@ -36,10 +35,6 @@ struct Remembered {
 Remembered& remembered() {
     static Remembered values;
     return values;
-}
-
-QString local(const char* russian, const char* english) {
-    return fromCp1251(localText(russian, english));
 }
 
 MainView* mainView(MainWindow& window) {
@@ -85,10 +80,10 @@ void setStartNumbers(MainWindow& window) {
     if (viewMode(window) == ViewMode::Finish) return stepFinishStatus(window);
     if (!inRunners(window, 1)) return;
     const EventSettings& s = window.competition().settings;
-    StartFormDialog dialog(local("Присвоение номера", "Setting start numbers"), &window);
-    dialog.addNumber("first", local("Начать с", "Start with"), 0, 29999,
+    StartFormDialog dialog(langText(row::kSettingStartNumbers), &window);
+    dialog.addNumber("first", langText(row::kStartWith), 0, 29999,
                      std::min<int>(s.nextBib, 29999));
-    dialog.addNumber("step", local("Шаг номеров", "Number step"), 0, 29999,
+    dialog.addNumber("step", langText(row::kNumberStep), 0, 29999,
                      std::min<int>(s.bibStep, 29999));
     if (!dialog.ask()) return;
     assignStartNumbers(window.document(), static_cast<std::uint16_t>(dialog.number("first")),
@@ -99,14 +94,14 @@ void setStartNumbers(MainWindow& window) {
 void setStartTimes(MainWindow& window) {
     if (!inRunners(window, 1)) return;
     const EventSettings& s = window.competition().settings;
-    StartFormDialog dialog(local("Присвоение времени старта", "Setting start times"), &window);
+    StartFormDialog dialog(langText(row::kSettingStartTimes), &window);
     dialog.addText(
-        "first", local("Начать с", "Start with"),
+        "first", langText(row::kStartWith),
         fromCp1251(timeToText(static_cast<std::uint32_t>(s.nextStartTime), precision(window))));
     dialog.addText(
-        "interval", local("Шаг времени, сек", "Time step"),
+        "interval", langText(row::kTimeStep),
         fromCp1251(timeToText(static_cast<std::uint32_t>(s.startInterval), precision(window))));
-    dialog.addNumber("perStart", local("по сколько чел", "runners per start"), 1, 1000,
+    dialog.addNumber("perStart", langText(row::kRunnersPerStart), 1, 1000,
                      remembered().runnersPerStart);
     if (!dialog.ask()) return;
     remembered().runnersPerStart = dialog.number("perStart");
@@ -118,20 +113,18 @@ void setStartTimes(MainWindow& window) {
 void checkDoubleNumbers(MainWindow& window) {
     Operator& op = window.op();
     if (!op.askYesNo(
-            localText("Проверить базу данных на парные номера\n(без учета нулевых номеров)?",
-                      "Check the database for double numbers\n(numbers 0 left out)?"),
-            localText("Проверка", "Check")))
+            lang(row::kCheckDatabaseFor),
+            lang(row::kCheck)))
         return;
     if (findDoubleNumbers(window.document()).duplicatedRunners == 0) {
-        op.message(localText("Ошибок (парных номеров) нет", "No double numbers"), {},
+        op.message(lang(row::kNoDoubleNumbers), {},
                    MessageIcon::Information);
         window.document().commit(
             Change().touch(TableKind::Runners));  // the lap counts are rebuilt in every case
         return;
     }
-    if (!op.askYesNo(localText("Есть парные номера, показать их список?",
-                               "There are double numbers; list them?"),
-                     localText("Ошибка", "Error"))) {
+    if (!op.askYesNo(lang(row::kThereAreDouble),
+                     lang(row::kErrorTitle))) {
         window.document().commit(Change().touch(TableKind::Runners));
         return;
     }
@@ -150,10 +143,10 @@ void sortTable(MainWindow& window) {
         StartFormDialog dialog(fromCp1251(lang(row::kSortReadouts)), &window);
         dialog.addChoice(
             "key", QString(),
-            {local("по номеру ЧИПа", "by SI-card number"),
-             local("по номеру участника", "by start number"),
-             local("по времени старта", "by start time"),
-             local("по времени финиша", "by finish time"), local("по коллективу", "by club")},
+            {langText(row::kBySICard),
+             langText(row::kByStartNumber),
+             langText(row::kByStartTime),
+             langText(row::kByFinishTime), langText(row::kByClub)},
             remembered().readoutKey);
         if (!dialog.ask()) return;
         remembered().readoutKey = dialog.choice("key");
@@ -166,11 +159,11 @@ void sortTable(MainWindow& window) {
 void draw(MainWindow& window) {
     if (!inRunners(window, 2)) return;
     const EventSettings& s = window.competition().settings;
-    StartFormDialog dialog(local("Жеребьевка", "Draw"), &window);
-    dialog.addHeading(local("Как жеребить", "How to draw"));
-    dialog.addCheck("clubs", local("С учетом коллективов", "Separate clubs"),
+    StartFormDialog dialog(langText(row::kDrawTitle), &window);
+    dialog.addHeading(langText(row::kHowDraw));
+    dialog.addCheck("clubs", langText(row::kSeparateClubs),
                     s.drawSeparateClubs != 0);
-    dialog.addCheck("heats", local("С учетом забега/этапа", "Keep heats/legs"),
+    dialog.addCheck("heats", langText(row::kKeepHeatsLegs),
                     s.drawKeepHeats != 0);
     if (!dialog.ask()) return;
     const DrawRun run = drawRunners(window.document(), {.separateClubs = dialog.checked("clubs"),
@@ -183,12 +176,12 @@ void draw(MainWindow& window) {
 void addToStartTimes(MainWindow& window) {
     if (!inRunners(window, 1)) return;
     Remembered& r = remembered();
-    StartFormDialog dialog(local("Время старта", "Start time"), &window);
+    StartFormDialog dialog(langText(row::kStartTimeTitle), &window);
     dialog.addText(
         "time",
-        local("Изменить время старта текущих на", "Change the start time of the runners by"),
+        langText(row::kChangeStartTime),
         r.shift);
-    dialog.addChoice("how", QString(), {local("Добавить", "Add"), local("Отнять", "Subtract")},
+    dialog.addChoice("how", QString(), {langText(row::kAdd), langText(row::kSubtract)},
                      r.subtract ? 1 : 0);
     if (!dialog.ask()) return;
     r.shift = dialog.text("time");
@@ -200,17 +193,15 @@ void addToStartTimes(MainWindow& window) {
 void dropSeconds(MainWindow& window) {
     if (viewMode(window) != ViewMode::Runners) return;
     if (!window.op().askYesNo(
-            localText("Отбросить секунды и сотые в стартовом времени\nу текущих спортсменов ?",
-                      "Drop the seconds and hundredths of the start times\nof the runners?"),
-            localText("Изменение старта", "Start change")))
+            lang(row::kDropSecondsAnd),
+            lang(row::kStartChange)))
         return;
     dropStartSeconds(window.document());
     showChange(window);
 }
 
 void copyResultToStart(MainWindow& window) {
-    if (!window.op().askYesNo(localText("Вы уверены, что копировать результат в старт?",
-                                        "Copy the results into the start times?")))
+    if (!window.op().askYesNo(lang(row::kCopyResultsInto)))
         return;
     refreshResults(window.competition(), window.services().bonusLegs.inUse());
     copyResultsToStart(window.document());
@@ -220,10 +211,10 @@ void copyResultToStart(MainWindow& window) {
 void setLeg(MainWindow& window) {
     Remembered& r = remembered();
     while (inRunners(window, 1)) {
-        StartFormDialog dialog(local("Присвоение этапа", "Setting the leg"), &window);
-        dialog.addNumber("from", local("С какого номера", "From number"), 0, 29999, r.legFrom);
-        dialog.addNumber("to", local("По какой номер", "To number"), 0, 29999, r.legTo);
-        dialog.addNumber("value", local("Какой этап", "Leg"), 0, 100, r.legValue);
+        StartFormDialog dialog(langText(row::kSettingLeg), &window);
+        dialog.addNumber("from", langText(row::kFromNumber), 0, 29999, r.legFrom);
+        dialog.addNumber("to", langText(row::kToNumber), 0, 29999, r.legTo);
+        dialog.addNumber("value", langText(row::kLeg), 0, 100, r.legValue);
         if (!dialog.ask()) return;
         r.legFrom = dialog.number("from");
         r.legTo = dialog.number("to");
@@ -235,17 +226,17 @@ void setLeg(MainWindow& window) {
 }
 
 void optimise(MainWindow& window) {
-    StartFormDialog dialog(QStringLiteral("Optimize"), &window);
-    dialog.addHeading(local("Участники", "Runners"));
-    dialog.addCheck("names", local("Исправлять Имя,Фамилия", "Fix names"), false);
-    dialog.addCheck("comments", local("Комментарий", "Comment"), false);
-    dialog.addCheck("runnerIds", local("Перенумеровать ID", "Renumber IDs"), false);
-    dialog.addCheck("values", local("SI, номер, этап, разряд, ГР", "SI, number, leg, rank, year"),
+    StartFormDialog dialog(langText(row::kOptimizeTitle), &window);
+    dialog.addHeading(langText(row::kRunners));
+    dialog.addCheck("names", langText(row::kFixNames), false);
+    dialog.addCheck("comments", langText(row::kCommentCheck), false);
+    dialog.addCheck("runnerIds", langText(row::kRenumberIDs), false);
+    dialog.addCheck("values", langText(row::kSINumberLeg),
                     false);
-    dialog.addHeading(local("Группы", "Categories"));
-    dialog.addCheck("categoryIds", local("Перенумеровать ID", "Renumber IDs"), false);
-    dialog.addHeading(local("Коллективы", "Clubs"));
-    dialog.addCheck("clubIds", local("Перенумеровать ID", "Renumber IDs"), false);
+    dialog.addHeading(langText(row::kCategories));
+    dialog.addCheck("categoryIds", langText(row::kRenumberIDs), false);
+    dialog.addHeading(langText(row::kClubs));
+    dialog.addCheck("clubIds", langText(row::kRenumberIDs), false);
     if (!dialog.ask()) return;
     optimiseDatabase(window.document(), {.fixNames = dialog.checked("names"),
                                          .cutComments = dialog.checked("comments"),
@@ -294,7 +285,7 @@ void installStartCommands(MainWindow& window) {
     QAction* optimiseAction = menu->addAction(QString());
     optimiseAction->setObjectName("optimiseDatabase");
     auto retext = [optimiseAction] {
-        optimiseAction->setText(local("Оптимизация базы...", "Optimise database..."));
+        optimiseAction->setText(langText(row::kOptimiseDatabase));
     };
     retext();
     QObject::connect(&window, &MainWindow::languageChanged, optimiseAction, retext);

@@ -12,7 +12,6 @@
 #include "core/text/LanguageRows.h"
 #include "core/start/Chessboard.h"
 #include "core/text/Language.h"
-#include "core/text/LocalText.h"
 #include "reports/StartDocuments.h"
 #include "reports/StartList.h"
 #include "ui/mainwindow/MainWindow.h"
@@ -21,14 +20,10 @@
 #include "ui/printing/DesktopReportOpener.h"
 #include "ui/printing/PrinterChoice.h"
 #include "ui/start/StartFormDialog.h"
+#include "core/text/ExtraRows.h"
 
 namespace kestrelon::ui {
 namespace {
-
-
-QString local(const char* russian, const char* english) {
-    return fromCp1251(localText(russian, english));
-}
 
 // The choices of the dialogs, kept while the program runs.
 struct StartListChoice {
@@ -43,7 +38,7 @@ StartListChoice& startListChoice() {
 
 void saveHtml(MainWindow& window, const HtmlReport& html, const char* defaultName) {
     const auto path = chooseHtmlFile(window.op(), defaultName,
-                                     localText("HTML-файл (*.htm)", "HTML file (*.htm)"));
+                                     lang(row::kHTMLFileHtm));
     if (!path) return;
     DesktopReportOpener opener;
     saveHtmlReport(html, *path, window.op(), opener);
@@ -52,24 +47,24 @@ void saveHtml(MainWindow& window, const HtmlReport& html, const char* defaultNam
 void printStartList(MainWindow& window) {
     StartListChoice& choice = startListChoice();
     StartListOptions& o = choice.options;
-    StartFormDialog dialog(local("Печать протоколов старта", "Start list"), &window);
-    dialog.addChoice("target", local("Куда печатать", "Output"),
-                     {local("Текущий принтер", "Current printer"), local("HTML-файл", "HTML file")},
+    StartFormDialog dialog(langText(row::kStartListTitle), &window);
+    dialog.addChoice("target", langText(row::kOutput),
+                     {langText(row::kCurrentPrinter), langText(row::kHTMLFile)},
                      choice.target);
-    dialog.addChoice("who", local("Кого печатать", "Sections"),
-                     {local("Для всех групп", "All categories"),
-                      local("Только для отмеченных групп", "Marked categories only"),
-                      local("Для всех дистанций", "All courses"),
-                      local("Только для отмеченных дистанций", "Marked courses only")},
+    dialog.addChoice("who", langText(row::kSections),
+                     {langText(row::kAllCategories),
+                      langText(row::kMarkedCategoriesOnly),
+                      langText(row::kAllCourses),
+                      langText(row::kMarkedCoursesOnly)},
                      choice.who);
-    dialog.addCheck("markedRunners", local("Только отмеченных участников", "Marked runners only"),
+    dialog.addCheck("markedRunners", langText(row::kMarkedRunnersOnly),
                     o.onlyMarkedRunners);
-    dialog.addCheck("cards", local("Печатать номера SI-карт", "Print SI-card numbers"),
+    dialog.addCheck("cards", langText(row::kPrintSICard),
                     o.cardNumbers);
-    dialog.addCheck("extended", local("Расширенный HTML", "Extended HTML"), o.extendedHtml);
-    dialog.addCheck("comment", local("Печать комментария", "Print the comment"), o.comment);
-    dialog.addCheck("representative", local("Представитель", "Representative"), o.representative);
-    dialog.addCheck("landscape", QStringLiteral("Landscape"), o.landscape);
+    dialog.addCheck("extended", langText(row::kExtendedHTML), o.extendedHtml);
+    dialog.addCheck("comment", langText(row::kPrintComment), o.comment);
+    dialog.addCheck("representative", langText(row::kRepresentativeCheck), o.representative);
+    dialog.addCheck("landscape", langText(row::kLandscape), o.landscape);
     if (!dialog.ask()) return;
     choice.target = dialog.choice("target");
     choice.who = dialog.choice("who");
@@ -91,24 +86,24 @@ void printStartList(MainWindow& window) {
 void printExtracts(MainWindow& window) {
     static ExtractOptions o;
     static int who = 1;
-    StartFormDialog dialog(local("Печать выписок", "Extracts"), &window);
+    StartFormDialog dialog(langText(row::kExtractsTitle), &window);
     dialog.addChoice(
         "who", QString(),
-        {local("Текущих участников", "Current runners"), local("Для всех коллективов", "All clubs"),
-         local("Только для отмеченных коллективов", "Marked clubs only")},
+        {langText(row::kCurrentRunners), langText(row::kAllClubs),
+         langText(row::kMarkedClubsOnly)},
         who);
-    dialog.addCheck("markedRunners", local("Только отмеченных участников", "Marked runners only"),
+    dialog.addCheck("markedRunners", langText(row::kMarkedRunnersOnly),
                     o.onlyMarkedRunners);
-    dialog.addCheck("cards", local("Печатать номера SI-карт", "Print SI-card numbers"),
+    dialog.addCheck("cards", langText(row::kPrintSICard),
                     o.cardNumbers);
-    dialog.addCheck("fees", local("Печатать стартовый взнос", "Print the start fee"), o.fees);
+    dialog.addCheck("fees", langText(row::kPrintStartFee), o.fees);
     dialog.addCheck("signature",
-                    local("Подпись представителя команды", "Representative's signature"),
+                    langText(row::kRepresentativeSSignature),
                     o.signature);
-    dialog.addText("textAfter", local("Текст после выписки", "Text after the extract"),
+    dialog.addText("textAfter", langText(row::kTextAfterExtract),
                    fromCp1251(o.textAfter));
     dialog.addCheck("relay", fromCp1251(lang(304)), o.relayNumbers);
-    dialog.addCheck("top", local("Представитель вверху", "Representative at the top"),
+    dialog.addCheck("top", langText(row::kRepresentativeAtTop),
                     o.representativeTop);
     if (!dialog.ask()) return;
     who = dialog.choice("who");
@@ -128,21 +123,21 @@ void printExtracts(MainWindow& window) {
 
 void printRunnerCards(MainWindow& window) {
     static RunnerCardOptions o;
-    StartFormDialog dialog(local("Печать карточек", "Runner cards"), &window);
+    StartFormDialog dialog(langText(row::kRunnerCardsTitle), &window);
     dialog.addChoice("cells", QString(),
-                     {local("Из параметров дистанции", "From the course"),
-                      local("Другое (+2 резерва)", "Other (+2 reserve)")},
+                     {langText(row::kFromCourse),
+                      langText(row::kOther2Reserve)},
                      o.cellsFromCourse ? 0 : 1);
-    dialog.addNumber("count", local("Число клеток", "Cells"), 0, 100, o.cellCount);
+    dialog.addNumber("count", langText(row::kCells), 0, 100, o.cellCount);
     dialog.addChoice("label", QString(),
-                     {local("Номер п/п", "Position"),
-                      local("обозначение КП (31, 32...)", "Control code (31, 32...)"),
-                      local("Номер+обозначение КП", "Position and control code")},
+                     {langText(row::kPosition),
+                      langText(row::kControlCode31),
+                      langText(row::kPositionAndControl)},
                      static_cast<int>(o.label));
     dialog.addCheck("newSheet",
-                    local("Каждый коллектив - с нового листа", "Each club on a new sheet"),
+                    langText(row::kEachClubOn),
                     o.newSheetPerClub);
-    dialog.addCheck("marked", local("Только отмеченных участников", "Marked runners only"),
+    dialog.addCheck("marked", langText(row::kMarkedRunnersOnly),
                     o.onlyMarkedRunners);
     if (!dialog.ask()) return;
     o.cellsFromCourse = dialog.choice("cells") == 0;
@@ -160,7 +155,7 @@ void showChessboard(MainWindow& window) {
     QDialog dialog(&window);
     dialog.setWindowTitle(fromCp1251(lang(row::kChessboard)).remove(QStringLiteral("...")));
     auto* layout = new QVBoxLayout(&dialog);
-    auto* marked = new QCheckBox(local("Только отмеченные", "Marked only"), &dialog);
+    auto* marked = new QCheckBox(langText(row::kMarkedOnly), &dialog);
     marked->setObjectName("onlyMarked");
     marked->setChecked(onlyMarked);
     auto* text = new QPlainTextEdit(&dialog);
@@ -205,7 +200,7 @@ QAction* installStartListCommands(MainWindow& window) {
     QAction* relay = menu->addAction(QString());
     relay->setObjectName("relayStartList");
     auto retext = [relay] {
-        relay->setText(local("Старт эстафеты (HTML)...", "Relay start list (HTML)..."));
+        relay->setText(langText(row::kRelayStartList));
     };
     retext();
     QObject::connect(&window, &MainWindow::languageChanged, relay, retext);

@@ -8,7 +8,8 @@
 #include "evaluation/CommentatorPage.h"
 #include "evaluation/LiveOverview.h"
 #include "ui/views/ListPainter.h"
-#include "core/text/LocalText.h"
+#include "core/text/ExtraRows.h"
+#include "core/text/Language.h"
 #include "ui/mainwindow/QtText.h"
 
 namespace kestrelon::ui {
@@ -59,12 +60,11 @@ int DisplayPagePainter::paintTitle(QPainter& painter, const QRect& area, const Q
 void DisplayPagePainter::paintCommentator(QPainter& painter, const QRect& area, const Competition& c,
                                           std::uint32_t now) const {
     painter.fillRect(area, Qt::white);
-    int top = paintTitle(painter, area, fromCp1251(localText("Комментаторский модуль", "Commentator page")), now);
+    int top = paintTitle(painter, area, fromCp1251(lang(row::kCommentatorPage)), now);
     const std::vector<CommentatorColumn> columns = buildCommentatorPage(c, now);
     if (columns.empty()) {
         painter.drawText(area.left() + 8, top + lineHeight(),
-                         fromCp1251(localText("Отметьте группы (F10, затем Insert или +), чтобы показать их здесь.",
-                                  "Mark categories (F10, then Insert or +) to show them here.")));
+                         fromCp1251(lang(row::kMarkCategoriesHint)));
         return;
     }
     const int count = static_cast<int>(columns.size());
@@ -84,7 +84,7 @@ void DisplayPagePainter::paintColumn(QPainter& painter, const QRect& rect, const
     const int baseline = m_metrics.ascent() + (lineHeight() - m_metrics.ascent()) / 2 - 1;
     painter.drawText(rect.left() + 4, rect.top() + baseline,
                      listText(column.title) + QStringLiteral("  %1/%2  ").arg(column.finished).arg(column.runners) +
-                         fromCp1251(localText("на дистанции %1", "on course %1")).arg(column.running));
+                         fromCp1251(lang(row::kOnCourseCount)).arg(column.running));
     painter.setFont(m_metrics.font());
     const int nameChars = std::clamp(rect.width() / m_metrics.charWidth() - 28, 8, 25);
     const int lines = static_cast<int>(column.lines.size());
@@ -95,7 +95,7 @@ void DisplayPagePainter::paintColumn(QPainter& painter, const QRect& rect, const
         // The last line that fits says how many more there are.
         const bool cut = n == capacity - 1 && shown < lines;
         painter.setPen(cut ? kWaiting : colourOf(line.kind));
-        const QString text = cut ? fromCp1251(localText("… ещё %1", "… %1 more")).arg(lines - n)
+        const QString text = cut ? fromCp1251(lang(row::kMoreLines)).arg(lines - n)
                                  : field(line.place, -3) + QLatin1Char(' ') + padded(QString::number(line.bib), -4) +
                                        QLatin1Char(' ') + field(line.name, nameChars) + QLatin1Char(' ') +
                                        field(line.time, -8) + QLatin1Char(' ') + field(line.behind, 8);
@@ -107,24 +107,21 @@ void DisplayPagePainter::paintColumn(QPainter& painter, const QRect& rect, const
 void DisplayPagePainter::paintOverview(QPainter& painter, const QRect& area, const Competition& c,
                                        std::uint32_t now) const {
     painter.fillRect(area, Qt::white);
-    int top = paintTitle(painter, area, fromCp1251(localText("Обзор соревнований", "Event overview")), now);
+    int top = paintTitle(painter, area, fromCp1251(lang(row::kEventOverview)), now);
     const int rows = std::max(1, (area.bottom() - top) / lineHeight() - 3);
     const LiveOverview o = buildLiveOverview(c, now, rows);
     const int baseline = m_metrics.ascent() + (lineHeight() - m_metrics.ascent()) / 2 - 1;
     auto line = [&](int x, int row, const QString& text) { painter.drawText(x, top + row * lineHeight() + baseline, text); };
     line(area.left() + 8, 0,
-         fromCp1251(localText("Участников %1   финишировали %2   на дистанции %3   ждут старта %4   сошли/сняты/н.старт %5   "
-                  "строк финиша %6, без номера %7",
-                  "Runners %1   finished %2   on course %3   to start %4   DNF/DSQ/DNS %5   finish lines %6, "
-                  "without number %7"))
+         fromCp1251(lang(row::kOverviewCounts))
              .arg(o.runners).arg(o.finished).arg(o.running).arg(o.waiting).arg(o.withStatus).arg(o.finishLines)
              .arg(o.unassignedLines));
     const int left = area.left() + 8;
     // The crossings take 69 characters; the category table follows them.
     const int right = left + 72 * m_metrics.charWidth();
     painter.setFont(m_metrics.boldFont());
-    line(left, 2, fromCp1251(localText("Последние на финише", "Latest at the finish")));
-    line(right, 2, fromCp1251(localText("Группа      Всего  Фин  Дист  Ждут Снят  Лидер", "Category    Total  Fin  Run   Wait  Out  Leader")));
+    line(left, 2, fromCp1251(lang(row::kLatestAtFinish)));
+    line(right, 2, fromCp1251(lang(row::kOverviewColumns)));
     painter.setFont(m_metrics.font());
     for (std::size_t i = 0; i < o.latest.size(); ++i) {
         const OverviewFinisher& f = o.latest[i];

@@ -13,6 +13,8 @@
 #include "ui/mainwindow/MainWindowFeature.h"
 #include "ui/mainwindow/MouseLock.h"
 #include "ui/mainwindow/WindowServices.h"
+#include "core/text/ExtraRows.h"
+#include "core/text/Language.h"
 
 namespace kestrelon::ui {
 namespace {
@@ -27,12 +29,13 @@ void addModeCommands(MainWindow& window, MainView* view) {
         QAction* action = window.addLanguageAction(menu, text);
         QObject::connect(action, &QAction::triggered, view, [view, mode] { view->setMode(mode); });
     }
-    auto pageCommand = [&](QMenu* target, ViewMode mode, const char* russian, const char* english) {
-        QAction* action = window.addLanguageAction(target, russian, english);
+    auto pageCommand = [&](QMenu* target, ViewMode mode, int text) {
+        QAction* action = window.addLanguageAction(target, text);
         QObject::connect(action, &QAction::triggered, view, [view, mode] { view->setMode(mode); });
     };
-    pageCommand(menu, ViewMode::Commentator, "Комментаторский модуль", "Commentator page");
-    pageCommand(menu, ViewMode::Overview, "Обзор", "Overview");
+    pageCommand(menu, ViewMode::Commentator, row::kCommentatorPage);
+    pageCommand(menu, ViewMode::ControlPoints, row::kControlPointsView);
+    pageCommand(menu, ViewMode::Overview, row::kOverview);
     QAction* adventure = window.addLanguageAction(window.topMenu(MenuPosition::Adventure), row::kAdventure);
     QObject::connect(adventure, &QAction::triggered, view, [view] { view->setMode(ViewMode::ControlPoints); });
 }

@@ -5,7 +5,8 @@
 #include <QStatusBar>
 
 #include "core/text/Cp1251.h"
-#include "core/text/LocalText.h"
+#include "core/text/ExtraRows.h"
+#include "core/text/Language.h"
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/mainwindow/QtText.h"
 #include "ui/views/MainView.h"
@@ -16,7 +17,7 @@ namespace {
 
 // A file name may hold letters outside Windows-1251: they show as "?".
 std::string quoted(const std::string& label) {
-    return localText("«", "\"") + utf8ToCp1251(label) + localText("»", "\"");
+    return lang(row::kText) + utf8ToCp1251(label) + lang(row::kText2);
 }
 
 std::string tableNames(const std::vector<TableKind>& tables) {
@@ -24,13 +25,13 @@ std::string tableNames(const std::vector<TableKind>& tables) {
     for (TableKind table : tables) {
         if (!out.empty()) out += ", ";
         switch (table) {
-            case TableKind::Runners: out += localText("участники", "runners"); break;
-            case TableKind::Clubs: out += localText("коллективы", "clubs"); break;
-            case TableKind::Categories: out += localText("группы", "categories"); break;
-            case TableKind::Courses: out += localText("дистанции", "courses"); break;
-            case TableKind::Finish: out += localText("финиш", "finish list"); break;
-            case TableKind::Readouts: out += localText("содержимое ЧИПов", "SI-card readouts"); break;
-            case TableKind::ControlPoints: out += localText("КП", "control points"); break;
+            case TableKind::Runners: out += lang(row::kRunners2); break;
+            case TableKind::Clubs: out += lang(row::kClubs2); break;
+            case TableKind::Categories: out += lang(row::kCategories2); break;
+            case TableKind::Courses: out += lang(row::kCourses2); break;
+            case TableKind::Finish: out += lang(row::kFinishList); break;
+            case TableKind::Readouts: out += lang(row::kSICardReadouts); break;
+            case TableKind::ControlPoints: out += lang(row::kSectionControlPoints); break;
         }
     }
     return out;
@@ -38,35 +39,34 @@ std::string tableNames(const std::vector<TableKind>& tables) {
 
 QString menuText(const Document& document) {
     const UndoStep* step = document.undoStep();
-    const std::string text = localText("Отменить импорт", "Undo import");
+    const std::string text = lang(row::kUndoImport);
     return fromCp1251(step ? text + " " + quoted(step->label) : text);
 }
 
 }  // namespace
 
 std::string undoImportNotice(const std::string& label) {
-    return localText("Импорт ", "The import ") + quoted(label) +
-           localText(" можно отменить: Ctrl+Z или Редактирование > Отменить импорт.",
-                     " can be undone: Ctrl+Z or Edit > Undo import.");
+    return lang(row::kImport) + quoted(label) +
+           lang(row::kCanBeUndone);
 }
 
 std::string undoImportDone(const std::string& label) {
-    return localText("Импорт ", "The import ") + quoted(label) +
-           localText(" отменён.", " was undone.");
+    return lang(row::kImport) + quoted(label) +
+           lang(row::kWasUndone);
 }
 
 std::string undoImportRefusal(const Document::UndoResult& result) {
     using Status = Document::UndoResult::Status;
     const std::string name = quoted(result.label);
     if (result.status == Status::Stale) {
-        return localText("Импорт ", "The import ") + name +
-               localText(" уже нельзя отменить: после него изменены таблицы (", " can no longer be undone: ") +
+        return lang(row::kImport) + name +
+               lang(row::kCanNoLonger) +
                tableNames(result.changedSince) +
-               localText("). Ничего не изменено.", " changed after it. Nothing was changed.");
+               lang(row::kChangedAfterIt);
     }
     if (result.status == Status::OutOfMemory) {
-        return localText("Не хватает памяти, чтобы отменить импорт ", "Not enough memory to undo the import ") +
-               name + localText(". Ничего не изменено.", ". Nothing was changed.");
+        return lang(row::kNotEnoughMemory) +
+               name + lang(row::kNothingWasChanged);
     }
     return {};
 }

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+
 #include "core/text/Cp1251.h"
+#include "core/text/ExtraRows.h"
 #include "core/text/Language.h"
 #include "core/text/MenuText.h"
 #include "core/settings/SetupSettings.h"
@@ -33,11 +37,11 @@ const Row kTellingRows[] = {
     {92, "Сошел", "not finish"},
     {93, "Не стартовал", "not start"},
     {114, "Импортируемые данные будут добавлены к уже имеющимся\r\n\r\nВыберите файл для импорта",
-     "Importen data will be added in base\r\n\r\nSelect file for import"},
+     "Imported data will be added to the base\r\n\r\nSelect file for import"},
     {321, "Нет памяти!", "No memory!"},
     {344, "Коллектив используется, в нём есть участники!", "Club used!"},
     {474, "ВНИМАНИЕ", "Attention!"},
-    {567, "Не могу читать файл!", "Can`t read from file!"},
+    {567, "Не могу читать файл!", "Can't read from file!"},
     {578, "СНЯТ", "DSQ"},
     {579, "Н.СТАРТ", "DNS"},
     {580, "СОШЁЛ", "DNF"},
@@ -92,6 +96,103 @@ TEST(LanguageTable, TestModeShowsEveryIndex) {
     for (int i = 0; i < LanguageTable::kSize; ++i) EXPECT_EQ(table.text(i), std::to_string(i));
     table.apply(LanguageChoice::Russian);
     EXPECT_EQ(cp1251ToUtf8(table.text(474)), "ВНИМАНИЕ");
+}
+
+TEST(LanguageTable, TheRussianColumnIsExactlyTheOriginalOne) {
+    // FNV-1a over every Russian text of the 600 rows with its index: the English column may be
+    // mended, the Russian one is what the users know and must not move by a byte.
+    LanguageTable table;
+    std::uint64_t hash = 14695981039346656037ull;
+    auto add = [&hash](std::string_view bytes) {
+        for (const char c : bytes) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    };
+    for (int i = 0; i < LanguageTable::kSize; ++i) {
+        add(std::to_string(i));
+        add("\x01");
+        add(table.russian(i));
+        add("\x02");
+    }
+    EXPECT_EQ(hash, 0x1edc2a05c992d462ull);
+}
+
+TEST(LanguageTable, EnglishTextsAreLatinAndFreeOfTheOldMisspellings) {
+    LanguageTable table;
+    auto cyrillic = [](const std::string& cp1251) {
+        return std::any_of(cp1251.begin(), cp1251.end(), [](char c) { return static_cast<unsigned char>(c) >= 0xC0; });
+    };
+    for (int i = 0; i < table.extraEnd(); ++i) {
+        EXPECT_FALSE(cyrillic(table.english(i))) << i << " " << table.english(i);
+        for (const char* wrong : {"Filtr", "Lengh", "Seting", "duble", "Can`t", "havn`t", "runers", "Prtint"}) {
+            EXPECT_EQ(table.english(i).find(wrong), std::string::npos) << i << " " << table.english(i);
+        }
+    }
+    EXPECT_EQ(table.english(144), "Filter");
+    EXPECT_EQ(table.english(105), "Length, metres");
+    EXPECT_EQ(table.english(49), "Setting round...");
+}
+
+TEST(LanguageTable, TheSupplementaryRowsFollowTheLanguageLikeTheOthers) {
+    LanguageTable table;
+    ASSERT_GT(table.extraEnd(), LanguageTable::kExtraFirst);
+    for (int i = LanguageTable::kExtraFirst; i < table.extraEnd(); ++i) {
+        EXPECT_FALSE(table.russian(i).empty()) << i;
+        EXPECT_FALSE(table.english(i).empty()) << i;
+    }
+    // Between the two tables and after the last row there is nothing.
+    EXPECT_EQ(table.russian(LanguageTable::kSize), "");
+    EXPECT_EQ(table.russian(LanguageTable::kExtraFirst - 1), "");
+    EXPECT_EQ(table.english(table.extraEnd()), "");
+
+    EXPECT_EQ(cp1251ToUtf8(table.text(row::kCancel)), "Отмена");
+    table.apply(LanguageChoice::English);
+    EXPECT_EQ(table.text(row::kCancel), "Cancel");
+    EXPECT_EQ(table.text(row::kStartBeeper), "Start beeper");
+    table.apply(LanguageChoice::Test);
+    EXPECT_EQ(table.text(row::kCancel), std::to_string(row::kCancel));
+    EXPECT_EQ(table.text(LanguageTable::kExtraFirst - 1), "");
+    EXPECT_EQ(table.text(383), "383");  // a row whose texts are empty still shows its index
+}
+
+TEST(LanguageTable, ArgumentsFillTheNumberedPlaces) {
+    struct English {
+        English() { LanguageTable::current().apply(LanguageChoice::English); }
+        ~English() { LanguageTable::current().apply(LanguageChoice::Russian); }
+    } english;
+    EXPECT_EQ(langArgs(row::kStationAnsweredOther, {"4800", "38400"}),
+              "The station answered at 4800 baud, not at 38400: check \"USB (38400)\"");
+    EXPECT_EQ(langArgs(row::kTruncatedAfter, {"runners", "3", "40"}),
+              "Damaged file: premature end of file after 3 of 40 runners.");
+    // A place without an argument stays as it is.
+    EXPECT_EQ(langArgs(row::kStationAnsweredOther, {"4800"}),
+              "The station answered at 4800 baud, not at %2: check \"USB (38400)\"");
+    EXPECT_EQ(langArgs(row::kCancel, {"x"}), "Cancel");
+}
+
+TEST(SetupSettings, AFirstStartTakesTheLanguageOfTheLocaleAndKeepsIt) {
+    struct Case {
+        const char* locale;
+        LanguageChoice expected;
+    } const cases[] = {
+        {"ru_RU.UTF-8", LanguageChoice::Russian}, {"ru", LanguageChoice::Russian},
+        {"ru_UA", LanguageChoice::Russian},       {"RU_ru", LanguageChoice::Russian},
+        {"en_GB.UTF-8", LanguageChoice::English}, {"C.UTF-8", LanguageChoice::English},
+        {"", LanguageChoice::English},            {"rus", LanguageChoice::English},
+        {"POSIX", LanguageChoice::English},       {"uk_UA.UTF-8", LanguageChoice::English},
+    };
+    for (const Case& c : cases) EXPECT_EQ(languageOfLocale(c.locale), c.expected) << c.locale;
+
+    MemorySettings settings;
+    EXPECT_FALSE(hasLanguageSetting(settings));
+    EXPECT_EQ(startLanguage(settings, "ru_RU.UTF-8"), LanguageChoice::Russian);
+    EXPECT_EQ(startLanguage(settings, "de_DE.UTF-8"), LanguageChoice::English);
+    settleStartLanguage(settings, "de_DE.UTF-8");
+    EXPECT_EQ(settings.readInt("Setup", "Lang", -1), 1);
+    // Later starts keep the stored choice whatever the locale says.
+    settleStartLanguage(settings, "ru_RU.UTF-8");
+    EXPECT_EQ(startLanguage(settings, "ru_RU.UTF-8"), LanguageChoice::English);
+    setLanguageSetting(settings, LanguageChoice::Russian);
+    EXPECT_TRUE(hasLanguageSetting(settings));
+    EXPECT_EQ(startLanguage(settings, "en_GB"), LanguageChoice::Russian);
 }
 
 TEST(MenuText, SplitsLabelAndAccelerator) {

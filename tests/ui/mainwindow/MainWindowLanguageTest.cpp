@@ -66,9 +66,9 @@ private Q_SLOTS:
                  (QStringList{"Файл", "Редактирование", "Вид", "Сервис", "Дополнительно"}));
         QCOMPARE(newItem->text(), QStringLiteral("Создать"));
         QCOMPARE(newItem->shortcut(), QKeySequence(QStringLiteral("Ctrl+N")));
-        QAction* russian = findAction(help, "Russian");
+        QAction* russian = findAction(help, "Русский");
         QAction* english = findAction(help, "English");
-        QAction* testMode = findAction(help, "Test");
+        QAction* testMode = findAction(help, "Тест");
         QVERIFY(russian && english && testMode);
         QVERIFY(russian->isChecked());
 
@@ -94,8 +94,14 @@ private Q_SLOTS:
         russian->trigger();
         QCOMPARE(newItem->text(), QStringLiteral("Создать"));
         QCOMPARE(window.topMenu(MenuPosition::Pro)->title(), QStringLiteral("PRO"));
+        QCOMPARE(window.topMenu(MenuPosition::Adventure)->title(), QStringLiteral("Адвенча"));
+        QCOMPARE(window.topMenu(MenuPosition::MarkedRoute)->title(), QStringLiteral("Маркированная трасса"));
+        QCOMPARE(russian->text(), QStringLiteral("Русский"));
+        english->trigger();
         QCOMPARE(window.topMenu(MenuPosition::Adventure)->title(), QStringLiteral("Adventure"));
-        QCOMPARE(changed.count(), 3);
+        QCOMPARE(russian->text(), QStringLiteral("Russian"));
+        russian->trigger();
+        QCOMPARE(changed.count(), 5);
         russian->trigger();  // the current language stays checked
         QVERIFY(russian->isChecked() && !english->isChecked() && !testMode->isChecked());
     }
