@@ -3,7 +3,6 @@
 #include <QLabel>
 #include <QStatusBar>
 
-#include "core/text/LocalText.h"
 #include "evaluation/ReadoutSummary.h"
 #include "ui/cardreading/CardReadingController.h"
 #include "ui/mainwindow/MainWindow.h"

@@ -11,7 +11,6 @@
 #include "core/document/Document.h"
 #include "core/text/Language.h"
 #include "core/text/LanguageRows.h"
-#include "core/text/LocalText.h"
 #include "evaluation/DayResultFile.h"
 #include "evaluation/MultiDay.h"
 #include "reports/MultiDayList.h"
