@@ -36,7 +36,7 @@ std::string headerRow(const ClubScoreTable& table, const ClubTeamOptions& o) {
     } else {
         h += count;
     }
-    return h + "<td>" + lang(row::kTotal) + "</td></tr>";
+    return h + "<td>" + lang(row::kTotal) + "</td></tr>\r\n";
 }
 
 std::string clubRow(const ClubRecord& club, const ClubTeamRow& row, const ClubTeamOptions& o) {
