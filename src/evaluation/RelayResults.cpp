@@ -97,10 +97,9 @@ std::vector<RelayTeam> rankRelayTeams(const Competition& c, std::vector<int> slo
 
 std::vector<RelayTeam> rankRelayTeams(const Competition& c, int categoryId, RelayNumbering numbering) {
     std::vector<int> slots;
-    for (int slot = 0; slot < c.runners.count(); ++slot) {
-        const RunnerRecord& r = c.runners[slot];
+    c.runners.forEachOccupied([&](int slot, const RunnerRecord& r) {
         if (r.categoryId == categoryId && r.result != 0) slots.push_back(slot);
-    }
+    });
     return rankRelayTeams(c, std::move(slots), numbering);
 }
 
@@ -140,10 +139,9 @@ QualificationOutcome qualifyRelay(const CategoryRecord& category, std::vector<Re
 std::vector<RelaySection> relaySectionsOfRefreshed(const Competition& c, const RelayOptions& options,
                                                    const PointsTable* table) {
     std::unordered_map<int, std::vector<int>> byCategory;
-    for (int slot = 0; slot < c.runners.count(); ++slot) {
-        const RunnerRecord& r = c.runners[slot];
+    c.runners.forEachOccupied([&](int slot, const RunnerRecord& r) {
         if (r.result != 0) byCategory[r.categoryId].push_back(slot);
-    }
+    });
     std::optional<std::unordered_map<int, RankCounts>> counts;
     std::vector<RelaySection> sections;
     for (const CategoryRecord& category : c.categories) {

@@ -89,7 +89,7 @@ TEST_F(RelayCli, HtmlFilesAndArgumentErrors) {
     const ProcessResult teams =
         runProcess(cli("club-teams " + file("relay.wdb") + " --html " + file("teams.htm") + " --max 1 --counts"));
     ASSERT_EQ(teams.status, 0);
-    // Formula points in M21 (winner 25:00 is disqualified, so the first valid result is 28:00).
+    // Formula points in M21: the disqualified runner is last, the winner time is 29:00.
     EXPECT_NE(teams.out.find("{\"club\":\"Лесовик\",\"totalTenths\":"), std::string::npos) << teams.out;
     EXPECT_NE(cp1251ToUtf8(readFile(file("teams.htm"))).find("<td>Всего</td></tr>"), std::string::npos);
 
