@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include "core/text/Cp1251.h"
 #include "core/text/FixedText.h"
@@ -172,10 +173,10 @@ std::string relayListHeader(const Competition& c, const RelaySection& section, c
     h += utf8ToCp1251(o.pointsFromFile ? "  Очки Место " : "  Место ");
     if (qualificationShown(section, o)) h += utf8ToCp1251(" Вып");
     // The second line puts "на этапе" under the first "Время" (and "кругов" under " Штраф ").
-    const std::size_t quality = leadingWidth(o) + pad.size();
+    const std::size_t beforeTimes = leadingWidth(o) + pad.size();
     h += "\r\n";
-    h += penaltyLaps(c) ? blanks(quality) + utf8ToCp1251("      кругов на этапе   команды       </b>")
-                        : blanks(quality - 2) + utf8ToCp1251("        на этапе   команды       </b>");
+    h += penaltyLaps(c) ? blanks(beforeTimes) + utf8ToCp1251("      кругов на этапе   команды       </b>")
+                        : blanks(beforeTimes - 2) + utf8ToCp1251("        на этапе   команды       </b>");
     return h;
 }
 

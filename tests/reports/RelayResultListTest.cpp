@@ -112,6 +112,8 @@ TEST(RelayResultList, SecondHeaderLinePutsTheLegTimeUnderTheFirstTimeColumn) {
         RelayListOptions o = sampleOptions();
         o.representative = representative;
         o.variants = representative;
+        // Penalty laps add " Штраф " before the times, and "кругов" under it.
+        c->settings.eventKind = static_cast<std::uint8_t>(representative ? EventKind::MarkedRouteLoops : EventKind::FixedOrder);
         const std::vector<RelaySection> sections = relaySections(*c, BonusLegs{}, o.relay);
         const std::string header = relayListHeader(*c, sections[0], o);
         const std::size_t lineBreak = header.rfind("\r\n");
@@ -120,6 +122,9 @@ TEST(RelayResultList, SecondHeaderLinePutsTheLegTimeUnderTheFirstTimeColumn) {
         const std::size_t time = first.find(utf8ToCp1251("Время")) + 5;
         const std::size_t leg = second.find(utf8ToCp1251("на этапе")) + 8;
         EXPECT_EQ(time, leg) << cp1251ToUtf8(header);
+        if (representative) {
+            EXPECT_EQ(first.find(utf8ToCp1251("Штраф")), second.find(utf8ToCp1251("кругов"))) << cp1251ToUtf8(header);
+        }
     }
 }
 

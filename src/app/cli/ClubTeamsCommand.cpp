@@ -5,10 +5,8 @@
 
 #include <charconv>
 #include <cstdio>
-#include <fstream>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,8 +17,6 @@
 #include "core/document/Document.h"
 #include "core/file/DatabaseFile.h"
 #include "core/text/FixedText.h"
-#include "core/text/Language.h"
-#include "core/text/LanguageRows.h"
 #include "evaluation/ResultRefresh.h"
 #include "reports/ClubTeamResults.h"
 
@@ -106,17 +102,6 @@ std::optional<Args> parse(const std::vector<std::string>& args) {
     }
     if (!haveFile || !a.html) return std::nullopt;
     return a;
-}
-
-std::optional<PointsTable> readPointsTable(const std::string& path, Operator& op) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    if (in) text << in.rdbuf();
-    if (!in) {
-        op.message(lang(row::kCannotRead));
-        return std::nullopt;
-    }
-    return PointsTable::parse(text.str());
 }
 
 std::string clubLine(const ClubRecord& club, const ClubTeamRow& row, const ClubScoreTable& table) {

@@ -5,10 +5,8 @@
 
 #include <charconv>
 #include <cstdio>
-#include <fstream>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,8 +16,6 @@
 #include "app/cli/StderrOperator.h"
 #include "core/document/Document.h"
 #include "core/file/DatabaseFile.h"
-#include "core/text/Language.h"
-#include "core/text/LanguageRows.h"
 #include "core/text/TimeText.h"
 #include "reports/RelayResultList.h"
 
@@ -113,17 +109,6 @@ std::optional<Args> parse(const std::vector<std::string>& args, RelayListOptions
     }
     if (!haveFile || a.json == a.html.has_value()) return std::nullopt;
     return a;
-}
-
-std::optional<PointsTable> readPointsTable(const std::string& path, Operator& op) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    if (in) text << in.rdbuf();
-    if (!in) {
-        op.message(lang(row::kCannotRead));
-        return std::nullopt;
-    }
-    return PointsTable::parse(text.str());
 }
 
 std::string trimmed(std::string_view text) {

@@ -6,13 +6,10 @@
 #include <QAction>
 #include <QMenu>
 
-#include <fstream>
 #include <optional>
-#include <sstream>
 
 #include "core/document/Change.h"
 #include "core/document/Document.h"
-#include "core/text/Language.h"
 #include "core/text/LanguageRows.h"
 #include "core/text/LocalText.h"
 #include "evaluation/ClubTeams.h"
@@ -43,17 +40,6 @@ struct Remembered {
 Remembered& remembered() {
     static Remembered r;
     return r;
-}
-
-std::optional<PointsTable> readPointsTable(const std::string& path, Operator& op) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream content;
-    if (in) content << in.rdbuf();
-    if (!in) {
-        op.message(lang(row::kCannotRead));
-        return std::nullopt;
-    }
-    return PointsTable::parse(content.str());
 }
 
 std::optional<RelayListOptions> askRelayOptions(MainWindow& window, RelayListOptions o) {
