@@ -85,22 +85,28 @@ PointsRule pointsRuleFrom(const RankOptions& options, const PointsTable* table) 
     return {options.pointsMode, options.kind, options.formulaA, options.formulaB, options.formulaC, table};
 }
 
-std::string points(const Competition& c, const PlacedRunner& placed, std::uint32_t winner, const PointsRule& rule) {
+int pointsTenths(const Competition& c, const PlacedRunner& placed, std::uint32_t winner, const PointsRule& rule) {
     const RunnerRecord& r = c.runners[placed.slot];
+    if (r.status != StatusOk) return 0;
+    if (rule.mode == PointsMode::Formula) return formulaPoints(r.result, winner, rule.a, rule.b, rule.c);
+    if (rule.mode != PointsMode::File) return 0;
+    const bool teamCount = rule.kind != ListKind::Individual;
+    if (r.outOfCompetition || (teamCount && r.individual) || !rule.table) return 0;
+    return rule.table->forPlace(teamCount ? placed.teamPlace : placed.place);
+}
+
+std::string points(const Competition& c, const PlacedRunner& placed, std::uint32_t winner, const PointsRule& rule) {
     switch (rule.mode) {
         case PointsMode::None:
             return {};
         case PointsMode::Formula:
-            if (r.status != StatusOk) return kZeroPoints;
-            return pointsText(formulaPoints(r.result, winner, rule.a, rule.b, rule.c));
         case PointsMode::File: {
-            const bool teamCount = rule.kind != ListKind::Individual;
-            if (r.status != StatusOk || r.outOfCompetition || (teamCount && r.individual) || !rule.table) {
-                return kZeroPoints;
-            }
-            return pointsText(rule.table->forPlace(teamCount ? placed.teamPlace : placed.place));
+            const RunnerRecord& r = c.runners[placed.slot];
+            if (r.status != StatusOk) return kZeroPoints;
+            return pointsText(pointsTenths(c, placed, winner, rule));
         }
         case PointsMode::FinishPasses: {
+            const RunnerRecord& r = c.runners[placed.slot];
             char text[16];
             std::snprintf(text, sizeof text, "(%d)", r.bib < kMaxBib ? c.lapCount[r.bib] : 0);
             return text;

@@ -46,6 +46,10 @@ struct PointsRule {
 
 PointsRule pointsRuleFrom(const RankOptions& options, const PointsTable* table);
 
+// Points x 10 of one listed runner in the formula and file modes; 0 in the others, and for a
+// runner with a status, out of competition (file) or running for himself (file, team lists).
+int pointsTenths(const Competition& c, const PlacedRunner& placed, std::uint32_t winner, const PointsRule& rule);
+
 // The column text of one listed runner; empty in mode None.
 std::string points(const Competition& c, const PlacedRunner& placed, std::uint32_t winner, const PointsRule& rule);
 

@@ -26,10 +26,6 @@ bool hiddenByMode(QualificationMode mode, int rank) {
            (mode == QualificationMode::YouthOnly && isAdult(rank));
 }
 
-QualificationMode modeOf(const CategoryRecord& category) {
-    return static_cast<QualificationMode>(std::min(category.flags >> 1, 3));
-}
-
 std::string format(const char* utf8Format, auto... values) {
     char text[160];
     std::snprintf(text, sizeof text, utf8ToCp1251(utf8Format).c_str(), values...);
@@ -48,31 +44,6 @@ RankCounts countRanks(const Competition& c, int categoryId) {
         if (r.categoryId == categoryId && countsForLevel(r)) countRank(counts, r);
     }
     return counts;
-}
-
-RunnerQualification runnerQualification(const RunnerRecord& r, const PlacedRunner& placed,
-                                         const CategoryRecord& category, const QualificationOutcome& q) {
-    RunnerQualification out;
-    out.rankText = std::string(5, ' ');
-    if (r.status != StatusOk) return out;
-    if (q.mode != QualificationMode::Off) {
-        const std::uint32_t seconds = r.result / 100;
-        int fulfilled = RankNone;
-        for (int k = 0; k < 3 && fulfilled == RankNone; ++k) {
-            if (seconds <= q.seconds[k]) fulfilled = q.ranks[k];
-        }
-        if (!hiddenByMode(q.mode, fulfilled) && fulfilled != RankNone) {
-            out.fulfilledRank = fulfilled;
-            out.rankText = rankText(fulfilled);
-        }
-    }
-    // Titles go by individual place; a runner out of competition has none and earns none.
-    if (placed.place > 0 && placed.place <= category.msPlaces) {
-        out.titleMark = utf8ToCp1251(" МС  ");
-    } else if (placed.place > category.msPlaces && placed.place <= category.kmsPlaces) {
-        out.titleMark = " K" + utf8ToCp1251("МС ");
-    }
-    return out;
 }
 
 std::string timeLine(int rank, int percent, std::uint32_t seconds) {
@@ -164,28 +135,66 @@ std::unordered_map<int, RankCounts> countRanksByCategory(const Competition& c) {
     return counts;
 }
 
-QualificationOutcome qualify(const Competition& c, const CategoryRecord& category, const RankedGroup& group,
-                             const RankCounts* counts) {
+QualificationMode qualificationMode(const CategoryRecord& category) {
+    return static_cast<QualificationMode>(std::min(category.flags >> 1, 3));
+}
+
+QualificationOutcome qualificationOutcome(const CategoryRecord& category, QualificationMode mode,
+                                          const RankCounts& counts, std::uint32_t winnerTime) {
     QualificationOutcome q;
-    q.mode = group.byCourse ? QualificationMode::Off : modeOf(category);
-    if (group.order.size() < static_cast<std::size_t>(kRankedRunners)) q.mode = QualificationMode::Off;
+    q.mode = mode;
     int taken = 0;
-    q.level = qualificationLevel(counts ? *counts : countRanks(c, category.id), taken);
+    q.level = qualificationLevel(counts, taken);
     if (taken < kRankedRunners) q.mode = QualificationMode::Off;
     q.row = qualificationRow(q.level);
     if (q.level < kLowestLevel || q.row < 0) q.mode = QualificationMode::Off;
     if (q.mode != QualificationMode::Off) {
         const QualificationRow& row = qualificationTable()[static_cast<std::size_t>(q.row)];
         for (int k = 0; k < 3; ++k) {
-            const std::uint64_t scaled = static_cast<std::uint64_t>(group.winnerTime) * row.percent[k] / 100;
+            const std::uint64_t scaled = static_cast<std::uint64_t>(winnerTime) * row.percent[k] / 100;
             q.seconds[k] = static_cast<std::uint32_t>(scaled / 100);
             q.ranks[k] = q.mode == QualificationMode::YouthOnly && isAdult(row.rank[k]) ? RankYouth1 : row.rank[k];
         }
     }
-    for (const PlacedRunner& placed : group.listed) {
-        q.runners.push_back(runnerQualification(c.runners[placed.slot], placed, category, q));
-    }
     q.footer = footerLines(category, q);
+    return q;
+}
+
+RunnerQualification resultQualification(std::uint32_t result, int place, const CategoryRecord& category,
+                                        const QualificationOutcome& q) {
+    RunnerQualification out;
+    out.rankText = std::string(5, ' ');
+    if (q.mode != QualificationMode::Off) {
+        const std::uint32_t seconds = result / 100;
+        int fulfilled = RankNone;
+        for (int k = 0; k < 3 && fulfilled == RankNone; ++k) {
+            if (seconds <= q.seconds[k]) fulfilled = q.ranks[k];
+        }
+        if (!hiddenByMode(q.mode, fulfilled) && fulfilled != RankNone) {
+            out.fulfilledRank = fulfilled;
+            out.rankText = rankText(fulfilled);
+        }
+    }
+    // Titles go by place; a runner out of competition has none and earns none.
+    if (place > 0 && place <= category.msPlaces) {
+        out.titleMark = utf8ToCp1251(" МС  ");
+    } else if (place > category.msPlaces && place <= category.kmsPlaces) {
+        out.titleMark = " K" + utf8ToCp1251("МС ");
+    }
+    return out;
+}
+
+QualificationOutcome qualify(const Competition& c, const CategoryRecord& category, const RankedGroup& group,
+                             const RankCounts* counts) {
+    QualificationMode mode = group.byCourse ? QualificationMode::Off : qualificationMode(category);
+    if (group.order.size() < static_cast<std::size_t>(kRankedRunners)) mode = QualificationMode::Off;
+    QualificationOutcome q =
+        qualificationOutcome(category, mode, counts ? *counts : countRanks(c, category.id), group.winnerTime);
+    for (const PlacedRunner& placed : group.listed) {
+        const RunnerRecord& r = c.runners[placed.slot];
+        q.runners.push_back(r.status == StatusOk ? resultQualification(r.result, placed.place, category, q)
+                                                 : RunnerQualification{RankNone, std::string(5, ' '), {}});
+    }
     return q;
 }
 

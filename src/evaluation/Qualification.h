@@ -73,6 +73,20 @@ struct QualificationOutcome {
 using RankCounts = std::array<int, 11>;
 std::unordered_map<int, RankCounts> countRanksByCategory(const Competition& c);
 
+// The mode a category asks for (flags bits 1 and up).
+QualificationMode qualificationMode(const CategoryRecord& category);
+
+// The outcome of a category without its runners: the level of the counted ranks, the table row
+// and the qualifying times from the winner (reference) time, and the footer. The mode drops to
+// Off with fewer than ten ranked runners or a level below 7 points.
+QualificationOutcome qualificationOutcome(const CategoryRecord& category, QualificationMode mode,
+                                          const RankCounts& counts, std::uint32_t winnerTime);
+
+// What a valid result (hundredths) fulfils under the outcome, and the title its place earns
+// (place 0: none).
+RunnerQualification resultQualification(std::uint32_t result, int place, const CategoryRecord& category,
+                                        const QualificationOutcome& q);
+
 // Qualification of a ranked category (a list by course has mode 0 for everybody). counts: the
 // category's entry of countRanksByCategory, or nullptr to count here.
 QualificationOutcome qualify(const Competition& c, const CategoryRecord& category, const RankedGroup& group,

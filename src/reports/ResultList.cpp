@@ -158,7 +158,8 @@ std::vector<std::string> correctSplitLines(const RunnerSplits& r, const SplitRan
         std::string entry = splitTime(r.splits[i], o.splitClock);
         if (o.splitCodes) entry += r.codes[i] != 0 ? textf("(%3d)", r.codes[i]) : std::string("     ");
         std::string placeText;
-        const int place = r.splits[i] != 0 ? splitPlace(ranks, i, r.splits[i]) : 0;
+        // Without the section's splits (a single runner's lines) there are no split places.
+        const int place = r.splits[i] != 0 && i < ranks.size() ? splitPlace(ranks, i, r.splits[i]) : 0;
         if (o.splitPlaces) placeText = place > 0 ? textf("(%3d) ", place) : std::string("      ");
         running += r.splits[i];
         std::string runningText = splitTime(running, o.splitClock);
@@ -349,6 +350,32 @@ std::vector<std::string> sectionLines(const Competition& c, const ResultSection&
 
 }  // namespace
 
+std::string courseHeadingDetails(const CourseRecord& course, bool timeLimit) {
+    std::string h;
+    if (course.controlCount != 0) appendf(h, ", %d %s", course.controlCount, lang(kTextControls).c_str());
+    if (course.lengthM != 0) {
+        appendf(h, ", %d.%03d %s", course.lengthM / 1000, course.lengthM % 1000, lang(kTextMetres).c_str());
+    }
+    if (course.climbM != 0) {
+        appendf(h, ", %s %d %s", lang(kTextClimb).c_str(), course.climbM, lang(kTextMetres).c_str());
+    }
+    if (timeLimit) appendf(h, ", %s: %d", lang(kTextTimeLimit).c_str(), course.timeLimitMin);
+    return h;
+}
+
+std::vector<std::string> runnerSplitLines(const Competition& c, const RunnerRecord& runner, const CourseRecord* course,
+                                          const ResultListOptions& o, ResultLineForm form) {
+    const ReadoutRecord* readout = nullptr;
+    for (const ReadoutRecord& r : c.readouts) {
+        if (r.cardNumber != 0 && static_cast<std::uint32_t>(r.cardNumber) == runner.cardNumber) readout = &r;
+    }
+    if (o.splits == SplitMode::AllPunches) return readout ? allPunchLines(runner, readout, o) : std::vector<std::string>{};
+    if (o.splits != SplitMode::CorrectPunches) return {};
+    const RunnerSplits splits = correctSplits(runner, readout, course);
+    if (splits.splits.empty()) return {};
+    return correctSplitLines(splits, {}, o, form);
+}
+
 std::vector<std::string> resultListLines(const Competition& c, const ResultSection& section,
                                          const ResultListOptions& o, ResultLineForm form) {
     return sectionLines(c, section, o, ListData(c, o), form);
@@ -357,18 +384,8 @@ std::vector<std::string> resultListLines(const Competition& c, const ResultSecti
 namespace {
 
 std::string sectionHeading(const Competition& c, const ResultSection& section, const ResultListOptions& o) {
-    std::string h = escapeHtml(section.name);
     const CourseRecord* course = sectionCourse(c, section);
-    if (!course) return h;
-    if (course->controlCount != 0) appendf(h, ", %d %s", course->controlCount, lang(kTextControls).c_str());
-    if (course->lengthM != 0) {
-        appendf(h, ", %d.%03d %s", course->lengthM / 1000, course->lengthM % 1000, lang(kTextMetres).c_str());
-    }
-    if (course->climbM != 0) {
-        appendf(h, ", %s %d %s", lang(kTextClimb).c_str(), course->climbM, lang(kTextMetres).c_str());
-    }
-    if (o.courseTimeLimit) appendf(h, ", %s: %d", lang(kTextTimeLimit).c_str(), course->timeLimitMin);
-    return h;
+    return escapeHtml(section.name) + (course ? courseHeadingDetails(*course, o.courseTimeLimit) : std::string());
 }
 
 void writeHtmlSection(HtmlReport& html, const Competition& c, const ResultSection& section,

@@ -46,6 +46,15 @@ std::string resultListHeader(const Competition& c, const ResultSection& section,
 std::vector<std::string> resultListLines(const Competition& c, const ResultSection& section,
                                          const ResultListOptions& options, ResultLineForm form);
 
+// The course part of a section heading: ", %d КП", ", %d.%03d м", ", набор высоты %d м" where not
+// 0, and with timeLimit the time limit in minutes.
+std::string courseHeadingDetails(const CourseRecord& course, bool timeLimit);
+
+// The split lines of one runner without split places: along the course ("только правильные
+// отметки") or every punch ("все отметки") of the runner's card, as the options ask.
+std::vector<std::string> runnerSplitLines(const Competition& c, const RunnerRecord& runner, const CourseRecord* course,
+                                          const ResultListOptions& options, ResultLineForm form);
+
 // "расширенный HTML": the head with a phone's viewport and a style that keeps the `pre` columns
 // in one monospaced font and lets a wide line scroll instead of wrapping.
 std::string extendedHtmlHead(std::string head);

@@ -24,6 +24,7 @@ WindowFeatures installMainWindowFeatures(MainWindow& window) {
     features.printStartList = installStartListCommands(window);
     features.printResultList = installResultListCommands(window);
     installMultiDayCommands(window);
+    installTeamResultCommands(window);
     // Phase 2: link what works together.
     linkMainViewToFinishDesk(window, features);
     linkPrintCommandsToViewMode(features);

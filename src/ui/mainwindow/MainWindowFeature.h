@@ -52,6 +52,7 @@ void installStartCommands(MainWindow& window);                         // ui/sta
 QAction* installStartListCommands(MainWindow& window);                 // ui/start/StartListCommands.cpp
 QAction* installResultListCommands(MainWindow& window);                // ui/results/ResultListCommands.cpp
 void installMultiDayCommands(MainWindow& window);                      // ui/results/MultiDayCommands.cpp
+void installTeamResultCommands(MainWindow& window);                    // ui/results/TeamResultCommands.cpp
 
 // Phase 2.
 void linkMainViewToFinishDesk(MainWindow& window, const WindowFeatures& features);  // ui/views/MainViewFinishLink.cpp

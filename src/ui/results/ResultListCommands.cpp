@@ -1,4 +1,5 @@
-// "Протокол результатов..." in the Service menu: the "Print result" dialog, its choices kept in
+// "Протокол результатов..." in the Service menu: the "Print result" dialog (a relay event gets the
+// relay list instead, ui/results/TeamResultCommands.cpp), its choices kept in
 // the event settings, and the list to the printer, an HTML file or an HTML table. The list is
 // built in reports/; here are the dialog and where the list goes.
 #include <QAction>
@@ -18,6 +19,7 @@
 #include "ui/mainwindow/QtText.h"
 #include "ui/printing/DesktopReportOpener.h"
 #include "ui/printing/PrinterChoice.h"
+#include "ui/results/TeamResultCommands.h"
 #include "ui/start/StartFormDialog.h"
 #include "core/text/ExtraRows.h"
 
@@ -108,6 +110,7 @@ std::optional<ResultListOptions> askOptions(MainWindow& window, ResultListOption
 
 void printResultList(MainWindow& window) {
     Document& document = window.document();
+    if (document.competition().settings.relay) return printRelayResultList(window);
     const auto chosen = askOptions(window, resultListOptionsFrom(document.competition().settings));
     if (!chosen) return;
     const ResultListOptions& o = *chosen;
