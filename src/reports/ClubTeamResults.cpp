@@ -6,7 +6,7 @@
 #include "core/text/FixedText.h"
 #include "core/text/Language.h"
 #include "core/text/LanguageRows.h"
-#include "core/text/LocalText.h"
+#include "core/text/ExtraRows.h"
 #include "evaluation/Ranking.h"
 
 namespace kestrelon {
@@ -30,7 +30,7 @@ std::string clubCell(const ClubRecord& club, bool representative) {
 
 std::string headerRow(const ClubScoreTable& table, const ClubTeamOptions& o) {
     std::string h = "<table>\r\n<tr><td>" + lang(row::kClub) + "</td>";
-    const std::string count = o.showCounts ? "<td>(" + localText("чел", "n") + ")</td>" : std::string();
+    const std::string count = o.showCounts ? "<td>(" + lang(row::kN) + ")</td>" : std::string();
     if (!o.acrossCategories) {
         for (const ClubTeamCategory& category : table.categories) h += "<td>" + escapeHtml(category.name) + "</td>" + count;
     } else {
@@ -72,7 +72,7 @@ std::string categorySection(const Competition& c, const ClubTeamCategory& catego
 }  // namespace
 
 HtmlReport clubTeamResultsHtml(const Competition& c, const ClubScoreTable& table, const ClubTeamOptions& o) {
-    const std::string title = localText("ПРОТОКОЛ КОМАНДНЫХ РЕЗУЛЬТАТОВ", "TEAM RESULT LIST");
+    const std::string title = lang(row::kTEAMRESULTLIST);
     HtmlReport html;
     html.writeHead(title, false);
     html.writeEventHeading(c.settings, title);

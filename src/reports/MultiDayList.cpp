@@ -62,7 +62,7 @@ std::string standardHeader(const Layout& l) {
         if (l.points()) h += textf(" %-5.5s", lang(row::kPts).c_str());
     }
     if (l.ardf()) h += fixed(" ЛИС");
-    h += textf(" %-8.8s", lang(row::kTotal).c_str());
+    h += textf(" %-8.8s", lang(row::kSumColumn).c_str());
     if (l.o.places) h += textf(" %-5.5s", lang(row::kPl).c_str());
     if (l.points()) h += textf(" %-5.5s", lang(row::kPts).c_str());
     if (l.o.extendedHtml) h += textf(" %-9.9s", lang(row::kLagShort).c_str());

@@ -11,7 +11,6 @@
 #include "core/document/Change.h"
 #include "core/document/Document.h"
 #include "core/text/LanguageRows.h"
-#include "core/text/LocalText.h"
 #include "evaluation/ClubTeams.h"
 #include "evaluation/RelayResults.h"
 #include "evaluation/ResultRefresh.h"
@@ -23,11 +22,11 @@
 #include "ui/printing/DesktopReportOpener.h"
 #include "ui/results/TeamResultCommands.h"
 #include "ui/start/StartFormDialog.h"
+#include "core/text/ExtraRows.h"
+#include "core/text/Language.h"
 
 namespace kestrelon::ui {
 namespace {
-
-QString local(const char* russian, const char* english) { return fromCp1251(localText(russian, english)); }
 
 // What the operator chose last in this session.
 struct Remembered {
@@ -44,29 +43,29 @@ Remembered& remembered() {
 
 std::optional<RelayListOptions> askRelayOptions(MainWindow& window, RelayListOptions o) {
     std::string& pointsFile = remembered().relayPointsFile;
-    StartFormDialog d(local("Печать протоколов результатов эстафеты", "Print result list of relay"), &window);
-    d.addChoice("who", local("Кого печатать", "Sections"),
-                {local("Для всех групп", "All categories"), local("Только для отмеченных групп", "Marked categories only")},
+    StartFormDialog d(langText(row::kPrintResultList), &window);
+    d.addChoice("who", langText(row::kSections),
+                {langText(row::kAllCategories), langText(row::kMarkedCategoriesOnly)},
                 o.relay.onlyMarked ? 1 : 0);
-    d.addNumber("firstN", local("Печатать только первых (0 - всех)", "Print only the first (0 - all)"), 0, 255,
+    d.addNumber("firstN", langText(row::kPrintOnlyFirst), 0, 255,
                 o.relay.firstN);
-    d.addChoice("splits", local("содержимое ЧИПа", "Card content"),
-                {local("не печатать", "none"), local("только правильные отметки", "correct punches only"),
-                 local("все отметки", "all punches")},
+    d.addChoice("splits", langText(row::kCardContent),
+                {langText(row::kNone), langText(row::kCorrectPunchesOnly),
+                 langText(row::kAllPunches)},
                 static_cast<int>(o.splits));
-    d.addCheck("codes", local("печатать номера КП", "print control codes"), o.splitCodes);
-    d.addCheck("points", local("Очки из файла", "Points from a file"), o.pointsFromFile);
-    d.addText("pointsFile", local("таблица очков", "points table"), QString::fromStdString(pointsFile));
-    d.addCheck("mixed", local("разные команды=в/к", "mixed clubs = out of competition"),
+    d.addCheck("codes", langText(row::kPrintControlCodes), o.splitCodes);
+    d.addCheck("points", langText(row::kPointsFromFile), o.pointsFromFile);
+    d.addText("pointsFile", langText(row::kPointsTable2), QString::fromStdString(pointsFile));
+    d.addCheck("mixed", langText(row::kMixedClubsOut),
                o.relay.differentClubsOutOfCompetition);
-    d.addCheck("qual", local("Печатать выполнение разрядов", "Print qualification"), o.relay.qualification);
-    d.addCheck("dns", local("Печатать н/стартовавших", "Print non-starters"), o.relay.nonStarters);
-    d.addCheck("limit", local("Печатать контр. время", "Print the time limit"), o.courseTimeLimit);
-    d.addCheck("setter", local("Печатать нач. дистанции", "Print the course setter"), o.courseSetter);
-    d.addCheck("variants", local("Печатать вариант", "Print the variant"), o.variants);
-    d.addCheck("extended", local("расширенный HTML", "extended HTML"), o.extendedHtml);
-    d.addCheck("comment", local("Комментарий", "Comment"), o.comment);
-    d.addCheck("representative", local("Представитель", "Representative"), o.representative);
+    d.addCheck("qual", langText(row::kPrintQualification), o.relay.qualification);
+    d.addCheck("dns", langText(row::kPrintNonStarters), o.relay.nonStarters);
+    d.addCheck("limit", langText(row::kPrintTimeLimit), o.courseTimeLimit);
+    d.addCheck("setter", langText(row::kPrintCourseSetter), o.courseSetter);
+    d.addCheck("variants", langText(row::kPrintVariant), o.variants);
+    d.addCheck("extended", langText(row::kExtendedHtmlResults), o.extendedHtml);
+    d.addCheck("comment", langText(row::kCommentCheck), o.comment);
+    d.addCheck("representative", langText(row::kRepresentativeCheck), o.representative);
     if (!d.ask()) return std::nullopt;
     o.relay.onlyMarked = d.choice("who") == 1;
     o.relay.firstN = d.number("firstN");
@@ -88,28 +87,28 @@ std::optional<RelayListOptions> askRelayOptions(MainWindow& window, RelayListOpt
 
 std::optional<ClubTeamOptions> askClubTeamOptions(MainWindow& window, ClubTeamOptions o) {
     std::string& pointsFile = remembered().clubPointsFile;
-    StartFormDialog d(local("Печать результатов", "Print result"), &window);
-    d.addChoice("who", local("Кого печатать", "Sections"),
-                {local("Для всех групп", "All categories"), local("Только для отмеченных групп", "Marked categories only")},
+    StartFormDialog d(langText(row::kPrintResult), &window);
+    d.addChoice("who", langText(row::kSections),
+                {langText(row::kAllCategories), langText(row::kMarkedCategoriesOnly)},
                 o.onlyMarked ? 1 : 0);
-    d.addNumber("max", local("Не более ... в зачёт (0 = все)", "At most ... count (0 = all)"), 0, 30000, o.maxCounted);
-    d.addCheck("counts", local("указывать количество зачётных", "show how many counted"), o.showCounts);
-    d.addChoice("kind", local("Протоколы", "Lists"),
-                {local("Личные", "Individual"), local("Командные", "Team"), local("Лично-командные", "Individual and team")},
+    d.addNumber("max", langText(row::kAtMostCount), 0, 30000, o.maxCounted);
+    d.addCheck("counts", langText(row::kShowHowMany), o.showCounts);
+    d.addChoice("kind", langText(row::kLists),
+                {langText(row::kIndividualLists), langText(row::kTeam), langText(row::kIndividualAndTeam)},
                 static_cast<int>(o.kind));
-    d.addChoice("points", local("Очки", "Points"),
-                {local("не печатать", "none"), local("формула: ОЧКИ*10=A-B*Туч/C*Тпобед", "formula: POINTS*10=A-B*T/C*Twin"),
-                 local("из файла", "from a file")},
+    d.addChoice("points", langText(row::kPointsChoice),
+                {langText(row::kNone), langText(row::kFormulaPOINTS10),
+                 langText(row::kFromFile)},
                 static_cast<int>(o.pointsMode));
     d.addNumber("formulaA", QStringLiteral("A"), 0, 32767, o.formulaA);
     d.addNumber("formulaB", QStringLiteral("B"), 0, 32767, o.formulaB);
     d.addNumber("formulaC", QStringLiteral("C"), 1, 32767, o.formulaC);
-    d.addText("pointsFile", local("Файл очков", "Points file"), QString::fromStdString(pointsFile));
-    d.addCheck("six", local("Тпоб=Тср 6ти мест", "Twin = mean of the first six"), o.winnerMeanOfSix);
-    d.addChoice("groups", local("Зачёт", "Scoring"), {local("По группам", "By category"),
-                                                       local("Без учёта групп", "All categories together")},
+    d.addText("pointsFile", langText(row::kPointsFile), QString::fromStdString(pointsFile));
+    d.addCheck("six", langText(row::kTwinMeanFirst), o.winnerMeanOfSix);
+    d.addChoice("groups", langText(row::kScoring), {langText(row::kByCategory),
+                                                       langText(row::kAllCategoriesTogether)},
                 o.acrossCategories ? 1 : 0);
-    d.addCheck("representative", local("Представитель команды", "Team leader"), o.representative);
+    d.addCheck("representative", langText(row::kTeamLeader), o.representative);
     if (!d.ask()) return std::nullopt;
     o.onlyMarked = d.choice("who") == 1;
     o.maxCounted = d.number("max");
@@ -127,7 +126,7 @@ std::optional<ClubTeamOptions> askClubTeamOptions(MainWindow& window, ClubTeamOp
 }
 
 void saveAndOpen(MainWindow& window, const HtmlReport& report, const char* defaultName) {
-    const auto path = chooseHtmlFile(window.op(), defaultName, localText("HTML-файл (*.htm)", "HTML file (*.htm)"));
+    const auto path = chooseHtmlFile(window.op(), defaultName, lang(row::kHTMLFileHtm));
     if (!path) return;
     DesktopReportOpener opener;
     saveHtmlReport(report, *path, window.op(), opener);
