@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "core/services/Clock.h"
 #include "core/tables/Competition.h"
 #include "core/file/DatabaseFile.h"
 #include "core/text/FixedText.h"
@@ -91,6 +92,20 @@ TEST_F(FinishCliFiles, ResultsPrintOneLinePerFinisher) {
 
 // A crossing before the start (02:25 on the clock, start 10:00) gives no result and no place,
 // and says why, as the finish view does; the other results stay as they were.
+// A stamp without --from is a crossing now, as a right click at the desk, not one at midnight.
+TEST_F(FinishCliFiles, StampWithoutAStartTimeTakesTheClock) {
+    const std::uint32_t before = SystemClock().timeOfDay();
+    const auto r = runProcess(cli("stamp " + wdb() + " 2>/dev/null"));
+    const std::uint32_t after = SystemClock().timeOfDay();
+    ASSERT_EQ(r.status, 0);
+    const auto at = r.out.find("\"time\":");
+    ASSERT_NE(at, std::string::npos) << r.out;
+    const auto stamped = static_cast<std::uint32_t>(std::stoul(r.out.substr(at + 7)));
+    if (after < before) GTEST_SKIP() << "midnight passed during the test";
+    EXPECT_GE(stamped, before);
+    EXPECT_LE(stamped, after);
+}
+
 TEST_F(FinishCliFiles, AFinishBeforeTheStartHasNoResult) {
     auto c = std::make_unique<Competition>();
     ASSERT_TRUE(loadCompetition(wdb(), *c, m_op));

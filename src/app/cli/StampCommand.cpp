@@ -1,5 +1,5 @@
 // kestrelon-cli stamp FILE [--count N] [--from T] [--autosave]: stamps N finish crossings
-// (times T, T+1, ...) into FILE through the finish list and the document, as a right click in
+// (times T, T+1, ...; without --from the time of day now, as the desk's clock) into FILE through the finish list and the document, as a right click in
 // the window does, and prints each entry as a JSON line once it is taken (durable in the
 // journal). --autosave saves after each stamp as the finish autosave does, in the background.
 // The file is saved at the end.
@@ -12,6 +12,7 @@
 #include "app/cli/CliCommand.h"
 #include "app/cli/StderrOperator.h"
 #include "core/document/Document.h"
+#include "core/services/Clock.h"
 #include "timing/FinishAutosave.h"
 #include "timing/FinishList.h"
 
@@ -21,7 +22,7 @@ namespace {
 struct StampArgs {
     std::string path;
     long count = 1;
-    long from = 1;
+    std::optional<long> from;  // none: the time of day now
     bool autosave = false;
 };
 
@@ -43,7 +44,11 @@ std::optional<StampArgs> parseArgs(std::vector<std::string> args) {
     const auto file = parseFileWithOptions(args, [&](const std::string& name, const std::string& value) {
         const auto number = parseNumber(value, name == "--count" ? 0 : 1, 0xFFFFFF);
         if (!number || (name != "--count" && name != "--from")) return ok = false;
-        (name == "--count" ? parsed.count : parsed.from) = *number;
+        if (name == "--count") {
+            parsed.count = *number;
+        } else {
+            parsed.from = *number;
+        }
         return true;
     });
     if (!file || !ok) return std::nullopt;
@@ -66,8 +71,9 @@ int runStamp(const std::vector<std::string>& args) {
         c.settings.finishAutosave = 1;
         document.commit(Change().touchSettings());
     }
+    const long from = parsed->from.value_or(static_cast<long>(SystemClock().timeOfDay()));
     for (long i = 0; i < parsed->count; ++i) {
-        const auto time = static_cast<std::uint32_t>(parsed->from + i);
+        const auto time = static_cast<std::uint32_t>(from + i);
         // Stamping commits the new entry, which the journal makes durable before it returns.
         const int row = stampCrossing(document, time, false, op);
         if (row < 0) return 1;
