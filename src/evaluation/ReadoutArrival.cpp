@@ -27,7 +27,8 @@ RunnerRecord* evaluateStoredReadout(Document& document, int slot, const ReadoutF
     const ReadoutRecord* readout = competition.readouts.at(slot);
     if (!readout) return nullptr;
     const ReadoutContext context{
-        document, {competition, filing.op, filing.sound, filing.userSettings}, filing.dataServer};
+        document, {competition, filing.op, filing.sound, filing.userSettings}, filing.dataServer,
+        filing.startOnlyIfOnCard};
     RunnerRecord* runner = applyArrivedReadout(context, *readout).runner;
     if (runner) refreshResults(competition, filing.bonusLegs);
     return runner;

@@ -34,6 +34,8 @@ struct ReadoutFiling {
     const UserSettings& userSettings;
     FinishEntrySink& dataServer;  // where a finish entry from the card goes
     const BonusLegs& bonusLegs;   // the legs the result refresh takes off
+    // "Если есть старт в ЧИПе -> менять в базе": a card without a start keeps the database's.
+    bool startOnlyIfOnCard = false;
 };
 
 // The card stored at slot of the Readouts table goes to its runner at once: start time, punch

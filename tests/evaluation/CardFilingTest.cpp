@@ -24,8 +24,9 @@ struct FilingBench : CheckFixture {
         r.finishTime = firstTime + static_cast<std::uint32_t>(codes.size()) * 6000;
         return r;
     }
-    FiledCard file(const ReadoutRecord& r) {
-        return fileReadCard(document, r, {op, sound, userSettings, sink, legs}, switches, state);
+    FiledCard file(const ReadoutRecord& r, bool startOnlyIfOnCard = false) {
+        return fileReadCard(document, r, {op, sound, userSettings, sink, legs, startOnlyIfOnCard},
+                            switches, state);
     }
     BonusLegs legs;
     CardFilingSwitches switches;
@@ -286,6 +287,29 @@ TEST(CardFiling, TheFinishFromTheCardGoesToTheDataServer) {
     f.file(f.card(100, {31}));
     ASSERT_EQ(f.sink.entries.size(), 1u);
     EXPECT_EQ(f.sink.entries[0]->bib, 5);
+}
+
+// With the start from the start station, a card that never touched it (0, or the card's noon
+// default) keeps the database's start only while the toggle is on.
+TEST(CardFiling, TheStartOnlyIfOnCardToggleKeepsTheDatabaseStart) {
+    constexpr std::uint32_t kListStart = 3540000;  // 09:50:00
+    const struct {
+        std::uint32_t cardStart;
+        bool toggle;
+        std::uint32_t expected;
+    } cases[] = {{0, true, kListStart},          {4320000, true, kListStart},
+                 {3545000, true, 3545000},        {0, false, 0},
+                 {3545000, false, 3545000}};
+    for (const auto& c : cases) {
+        FilingBench f;
+        RunnerRecord& runner = f.addRunner(nullptr, 5, 100);
+        runner.startTime = kListStart;
+        f.settings().startSource = 1;
+        ReadoutRecord card = f.card(100, {31});
+        card.startTime = c.cardStart;
+        f.file(card, c.toggle);
+        EXPECT_EQ(runner.startTime, c.expected) << c.cardStart << " " << c.toggle;
+    }
 }
 
 TEST(CardFiling, ThePanelLineNamesTheRunnerTheVerdictAndTheMissingControls) {

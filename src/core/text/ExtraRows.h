@@ -394,5 +394,6 @@ inline constexpr int kScoring = 1386;  // "Зачёт"
 inline constexpr int kByCategory = 1387;  // "По группам"
 inline constexpr int kAllCategoriesTogether = 1388;  // "Без учёта групп"
 inline constexpr int kTeamLeader = 1389;  // "Представитель команды"
+inline constexpr int kStartOnlyIfOnCard = 1390;  // "Если есть старт в ЧИПе -> менять в базе"
 
 }  // namespace kestrelon::row

@@ -61,6 +61,7 @@ CardReadingController* installCardReading(MainWindow& window) {
     service->addAction(controller->srrDialogAction());
     service->addAction(controller->srrReceiveAction());
     service->addAction(desk->assignAtReadingAction());
+    service->addAction(desk->startOnlyIfOnCardAction());
     service->addAction(replayStationLogCommand(window, *desk));
     controller->setCardFiler([desk](const ReadoutRecord& readout) { desk->file(readout); });
     controller->setStationLog([&window] { return stationLogFile(window.document(), window.services().settings); });

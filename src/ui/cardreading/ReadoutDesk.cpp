@@ -5,12 +5,12 @@
 #include <QListWidget>
 
 #include "core/services/SoundPlayer.h"
-#include "core/text/Cp1251.h"
 #include "core/text/ExtraRows.h"
 #include "core/text/Language.h"
 #include "evaluation/ReadoutSummary.h"
 #include "ui/dataserver/DataServerCommands.h"
 #include "ui/mainwindow/MainWindow.h"
+#include "ui/mainwindow/QtText.h"
 #include "ui/mainwindow/WindowServices.h"
 #include "ui/receipt/ReceiptCommands.h"
 #include "ui/receipt/ReceiptPrinting.h"
@@ -19,20 +19,18 @@ namespace kestrelon::ui {
 
 namespace {
 
-QString fromWindows1251(const std::string& text) { return QString::fromStdString(cp1251ToUtf8(text)); }
-
 QString panelText(const ReadoutSummary& line) {
     QStringList parts;
     parts << QString::number(line.cardNumber);
-    if (!line.runner.empty()) parts << fromWindows1251(line.runner);
-    if (!line.category.empty()) parts << fromWindows1251(line.category);
-    parts << fromWindows1251(line.verdict);
-    if (!line.result.empty()) parts << fromWindows1251(line.result);
+    if (!line.runner.empty()) parts << fromCp1251(line.runner);
+    if (!line.category.empty()) parts << fromCp1251(line.category);
+    parts << fromCp1251(line.verdict);
+    if (!line.result.empty()) parts << fromCp1251(line.result);
     if (line.place > 0) parts << QString::number(line.place);
     if (!line.missingControls.empty()) {
         QStringList codes;
         for (int code : line.missingControls) codes << QString::number(code);
-        parts << fromWindows1251(lang(row::kMissing)) + codes.join(QLatin1Char(','));
+        parts << langText(row::kMissing) + codes.join(QLatin1Char(','));
     }
     return parts.join(QStringLiteral("  "));
 }
@@ -44,15 +42,19 @@ ReadoutDesk::ReadoutDesk(MainWindow& window)
       m_window(window),
       m_dock(new QDockWidget(&window)),
       m_panel(new QListWidget(m_dock)),
-      m_assignAtReading(new QAction(&window)) {
+      m_assignAtReading(new QAction(&window)),
+      m_startOnlyIfOnCard(new QAction(&window)) {
     m_dock->setObjectName(QStringLiteral("readoutPanel"));
     m_panel->setObjectName(QStringLiteral("readoutPanelList"));
     m_dock->setWidget(m_panel);
     window.addDockWidget(Qt::RightDockWidgetArea, m_dock);
     m_assignAtReading->setCheckable(true);
+    m_startOnlyIfOnCard->setCheckable(true);
+    m_startOnlyIfOnCard->setObjectName(QStringLiteral("startOnlyIfOnCard"));
     auto retext = [this] {
-        m_dock->setWindowTitle(fromWindows1251(lang(row::kCardsRead)));
-        m_assignAtReading->setText(fromWindows1251(lang(row::kAssignCardsAt)));
+        m_dock->setWindowTitle(langText(row::kCardsRead));
+        m_assignAtReading->setText(langText(row::kAssignCardsAt));
+        m_startOnlyIfOnCard->setText(langText(row::kStartOnlyIfOnCard));
     };
     retext();
     connect(&window, &MainWindow::languageChanged, this, retext);
@@ -87,7 +89,7 @@ void ReadoutDesk::fileOne(const QueuedCard& card) {
     SilentSoundPlayer silent;
     SoundPlayer& sound = card.replayed ? silent : m_sound ? *m_sound : services.sound;
     const ReadoutFiling filing{services.op, sound, services.settings, dataServerOf(m_window),
-                               services.bonusLegs.inUse()};
+                               services.bonusLegs.inUse(), m_startOnlyIfOnCard->isChecked()};
     const FiledCard filed = fileReadCard(services.document, card.readout, filing, m_switches, m_state);
     show(filed);
     if (!card.replayed) printCardReceipts(filed);

@@ -36,6 +36,7 @@ public:
 
     QListWidget* panel() const { return m_panel; }
     QAction* assignAtReadingAction() const { return m_assignAtReading; }  // checkable
+    QAction* startOnlyIfOnCardAction() const { return m_startOnlyIfOnCard; }  // checkable
     CardFilingSwitches& switches() { return m_switches; }
     int queued() const { return static_cast<int>(m_queue.size()); }
     // The readout sounds go here instead of the window's player (tests listen through it).
@@ -61,6 +62,7 @@ private:
     QDockWidget* m_dock;
     QListWidget* m_panel;
     QAction* m_assignAtReading;
+    QAction* m_startOnlyIfOnCard;
     std::deque<QueuedCard> m_queue;
     bool m_filing = false;
     CardFilingSwitches m_switches;
