@@ -3,7 +3,6 @@
 // runners; writes the HTML table and prints one JSON line per club with its score. FILE is only
 // read.
 
-#include <charconv>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -13,6 +12,7 @@
 
 #include "app/cli/CliCommand.h"
 #include "app/cli/Json.h"
+#include "app/cli/ListArgs.h"
 #include "app/cli/StderrOperator.h"
 #include "core/document/Document.h"
 #include "core/file/DatabaseFile.h"
@@ -34,26 +34,16 @@ struct Args {
     ClubTeamOptions options;
 };
 
-std::optional<int> number(std::string_view text, int low, int high) {
-    int value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || value < low || value > high) return std::nullopt;
-    return value;
-}
-
-bool takeSwitch(Args& a, std::string_view word) {
+SwitchWord takeSwitch(Args& a, std::string_view name, const std::string& suffix) {
     ClubTeamOptions& o = a.options;
     const std::pair<const char*, bool*> switches[] = {
         {"--marked", &o.onlyMarked},           {"--counts", &o.showCounts},
         {"--six-mean", &o.winnerMeanOfSix},    {"--all-categories", &o.acrossCategories},
         {"--representative", &o.representative}};
-    for (const auto& [name, field] : switches) {
-        if (word == name) {
-            *field = true;
-            return true;
-        }
+    for (const auto& [word, field] : switches) {
+        if (name == word) return bareSwitch(suffix, *field);
     }
-    return false;
+    return SwitchWord::NotSwitch;
 }
 
 bool takeValue(Args& a, std::string_view name, const std::string& value) {
@@ -61,23 +51,23 @@ bool takeValue(Args& a, std::string_view name, const std::string& value) {
     if (name == "--html" && !a.html) {
         a.html = value;
     } else if (name == "--max") {
-        const auto n = number(value, 0, 30000);
+        const auto n = numberIn(value, 0, 30000);
         if (!n) return false;
         o.maxCounted = *n;
     } else if (name == "--kind") {
-        const auto n = number(value, 0, 2);
+        const auto n = numberIn(value, 0, 2);
         if (!n) return false;
         o.kind = static_cast<ListKind>(*n);
     } else if (name == "--points") {
-        const auto n = number(value, 0, 2);
+        const auto n = numberIn(value, 0, 2);
         if (!n) return false;
         o.pointsMode = static_cast<PointsMode>(*n);
     } else if (name == "--formula") {
-        int x = 0, y = 0, z = 0;
-        if (std::sscanf(value.c_str(), "%d:%d:%d", &x, &y, &z) != 3 || z == 0) return false;
-        o.formulaA = x;
-        o.formulaB = y;
-        o.formulaC = z;
+        const auto f = formulaValue(value);
+        if (!f) return false;
+        o.formulaA = f->a;
+        o.formulaB = f->b;
+        o.formulaC = f->c;
     } else if (name == "--points-file") {
         a.pointsFile = value;
     } else {
@@ -88,19 +78,11 @@ bool takeValue(Args& a, std::string_view name, const std::string& value) {
 
 std::optional<Args> parse(const std::vector<std::string>& args) {
     Args a;
-    bool haveFile = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& word = args[i];
-        if (!word.starts_with("--")) {
-            if (haveFile) return std::nullopt;
-            a.file = word;
-            haveFile = true;
-        } else if (!takeSwitch(a, word)) {
-            if (i + 1 >= args.size() || !takeValue(a, word, args[i + 1])) return std::nullopt;
-            ++i;
-        }
-    }
-    if (!haveFile || !a.html) return std::nullopt;
+    const auto file = parseListArgs(
+        args, [&a](const std::string& name, const std::string& suffix) { return takeSwitch(a, name, suffix); },
+        [&a](const std::string& name, const std::string& value) { return takeValue(a, name, value); });
+    if (!file || !a.html) return std::nullopt;
+    a.file = *file;
     return a;
 }
 
@@ -120,28 +102,18 @@ std::string clubLine(const ClubRecord& club, const ClubTeamRow& row, const ClubS
 
 int runClubTeams(const std::vector<std::string>& args) {
     const auto parsed = parse(args);
-    if (!parsed) {
-        std::fprintf(stderr, "usage: kestrelon-cli %s\n", kUsage);
-        return 2;
-    }
+    if (!parsed) return usageFailure(kUsage);
     StderrOperator op;
     std::optional<PointsTable> table;
-    if (parsed->options.pointsMode == PointsMode::File) {
-        if (!parsed->pointsFile) {
-            std::fprintf(stderr, "kestrelon-cli club-teams: --points 2 needs --points-file FILE\n");
-            return 2;
-        }
-        table = readPointsTable(*parsed->pointsFile, op);
-        if (!table) return 1;
-    }
-    auto competition = std::make_unique<Competition>();
-    if (!loadCompetition(parsed->file, *competition, op)) return 1;
+    const bool pointsFromFile = parsed->options.pointsMode == PointsMode::File;
+    if (const int failed = readListPoints("club-teams", pointsFromFile, parsed->pointsFile, op, table)) return failed;
+    const auto competition = loadListCompetition(parsed->file, op);
+    if (!competition) return 1;
     Competition& c = *competition;
     Document::rebuildIndexes(c);
     refreshResults(c, BonusLegs{});
     const ClubScoreTable scores = clubScoreTable(c, parsed->options, table ? &*table : nullptr);
-    LeaveReportInPlace leave;  // no desktop to open it on
-    if (!saveHtmlReport(clubTeamResultsHtml(c, scores, parsed->options), *parsed->html, op, leave)) return 1;
+    if (!saveListHtml(clubTeamResultsHtml(c, scores, parsed->options), *parsed->html, op)) return 1;
     std::size_t i = 0;
     for (const ClubRecord& club : c.clubs) {
         if (i < scores.rows.size()) std::printf("%s\n", clubLine(club, scores.rows[i], scores).c_str());

@@ -183,4 +183,26 @@ private:
     bool m_afterKey = false;
 };
 
+// The writer's text as one line: its line breaks and their indentation dropped.
+inline std::string oneLine(std::string_view text) {
+    std::string line;
+    bool afterBreak = false;
+    for (const char ch : text) {
+        if (ch == '\n') {
+            afterBreak = true;
+        } else if (!(afterBreak && ch == ' ')) {
+            afterBreak = false;
+            line += ch;
+        }
+    }
+    return line;
+}
+
+// A fixed-width record text without its padding spaces at either end.
+inline std::string trimmedSpaces(std::string_view text) {
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    return std::string(text);
+}
+
 }  // namespace kestrelon::cli

@@ -10,6 +10,7 @@
 
 #include "app/cli/CliCommand.h"
 #include "app/cli/Json.h"
+#include "app/cli/ListArgs.h"
 #include "app/cli/StderrOperator.h"
 #include "core/document/Document.h"
 #include "core/file/DatabaseFile.h"
@@ -67,42 +68,30 @@ bool takeSwitch(Args& a, std::string_view word) {
     return true;
 }
 
-std::optional<Args> parse(const std::vector<std::string>& args) {
-    Args a;
-    bool haveFile = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& word = args[i];
-        if (!word.starts_with("--")) {
-            if (haveFile) return std::nullopt;
-            a.file = word;
-            haveFile = true;
-        } else if (takeSwitch(a, word)) {
-            continue;
-        } else if (i + 1 < args.size() && word == "--days") {
-            if (!parseDays(args[++i], a.list.standings)) return std::nullopt;
-            a.haveDays = true;
-        } else if (i + 1 < args.size() && (word == "--html" || word == "--handicap")) {
-            (word == "--html" ? a.html : a.handicap) = args[++i];
-        } else {
-            return std::nullopt;
-        }
+bool takeValue(Args& a, std::string_view name, const std::string& value) {
+    if (name == "--days") {
+        if (!parseDays(value, a.list.standings)) return false;
+        a.haveDays = true;
+    } else if (name == "--html" || name == "--handicap") {
+        (name == "--html" ? a.html : a.handicap) = value;
+    } else {
+        return false;
     }
-    if (!haveFile || !a.haveDays || a.json == a.html.has_value()) return std::nullopt;
-    return a;
+    return true;
 }
 
-std::string oneLine(const std::string& text) {
-    std::string line;
-    bool afterBreak = false;
-    for (const char ch : text) {
-        if (ch == '\n') {
-            afterBreak = true;
-        } else if (!(afterBreak && ch == ' ')) {
-            afterBreak = false;
-            line += ch;
-        }
-    }
-    return line;
+std::optional<Args> parse(const std::vector<std::string>& args) {
+    Args a;
+    const auto takeBare = [&a](const std::string& name, const std::string& suffix) {
+        if (!takeSwitch(a, name)) return SwitchWord::NotSwitch;
+        return suffix.empty() ? SwitchWord::Taken : SwitchWord::Bad;
+    };
+    const auto file = parseListArgs(args, takeBare, [&a](const std::string& name, const std::string& value) {
+        return takeValue(a, name, value);
+    });
+    if (!file || !a.haveDays || a.json == a.html.has_value()) return std::nullopt;
+    a.file = *file;
+    return a;
 }
 
 std::string jsonLine(const Competition& c, const MultiDaySection& section, const MultiDayRunner& m,
@@ -138,13 +127,10 @@ std::string jsonLine(const Competition& c, const MultiDaySection& section, const
 
 int runMultiDay(const std::vector<std::string>& args) {
     auto parsed = parse(args);
-    if (!parsed) {
-        std::fprintf(stderr, "usage: kestrelon-cli %s\n", kUsage);
-        return 2;
-    }
+    if (!parsed) return usageFailure(kUsage);
     StderrOperator op;
-    auto competition = std::make_unique<Competition>();
-    if (!loadCompetition(parsed->file, *competition, op)) return 1;
+    const auto competition = loadListCompetition(parsed->file, op);
+    if (!competition) return 1;
     Competition& c = *competition;
     Document::rebuildIndexes(c);
     MultiDayListOptions& o = parsed->list;
@@ -160,8 +146,7 @@ int runMultiDay(const std::vector<std::string>& args) {
         }
         if (std::fflush(stdout) != 0) return 1;
     } else {
-        LeaveReportInPlace leave;  // no desktop to open it on
-        if (!saveHtmlReport(multiDayListHtml(c, sections, o), *parsed->html, op, leave)) return 1;
+        if (!saveListHtml(multiDayListHtml(c, sections, o), *parsed->html, op)) return 1;
     }
     if (parsed->handicap && !saveTextFile(handicapStartText(c, sections), *parsed->handicap, op)) return 1;
     return 0;

@@ -3,7 +3,6 @@
 // HTML list, or prints one JSON line per team with its ranking values for scripts. The options
 // start from the result-list options stored in the file; FILE is only read.
 
-#include <charconv>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -13,6 +12,7 @@
 
 #include "app/cli/CliCommand.h"
 #include "app/cli/Json.h"
+#include "app/cli/ListArgs.h"
 #include "app/cli/StderrOperator.h"
 #include "core/document/Document.h"
 #include "core/file/DatabaseFile.h"
@@ -35,13 +35,6 @@ struct Args {
     RelayListOptions options;
 };
 
-std::optional<int> number(std::string_view text, int low, int high) {
-    int value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || value < low || value > high) return std::nullopt;
-    return value;
-}
-
 bool* switchField(RelayListOptions& o, std::string_view name) {
     const std::pair<const char*, bool*> switches[] = {
         {"--marked", &o.relay.onlyMarked},     {"--mixed-clubs", &o.relay.differentClubsOutOfCompetition},
@@ -60,11 +53,11 @@ bool takeValue(Args& a, std::string_view name, const std::string& value) {
     if (name == "--html" && !a.html) {
         a.html = value;
     } else if (name == "--first") {
-        const auto n = number(value, 0, 255);
+        const auto n = numberIn(value, 0, 255);
         if (!n) return false;
         a.options.relay.firstN = *n;
     } else if (name == "--splits") {
-        const auto n = number(value, 0, 2);
+        const auto n = numberIn(value, 0, 2);
         if (!n) return false;
         a.options.splits = static_cast<SplitMode>(*n);
     } else if (name == "--points-file") {
@@ -79,42 +72,18 @@ bool takeValue(Args& a, std::string_view name, const std::string& value) {
 std::optional<Args> parse(const std::vector<std::string>& args, RelayListOptions stored) {
     Args a;
     a.options = stored;
-    bool haveFile = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& word = args[i];
-        if (!word.starts_with("--")) {
-            if (haveFile) return std::nullopt;
-            a.file = word;
-            haveFile = true;
-            continue;
-        }
-        const std::size_t eq = word.find('=');
-        const std::string name = word.substr(0, eq);
-        const std::string suffix = eq == std::string::npos ? "" : word.substr(eq);
-        if (name == "--json" && suffix.empty()) {
-            a.json = true;
-            continue;
-        }
-        if (name == "--no-index" && suffix.empty()) {
-            a.options.groupIndex = false;
-            continue;
-        }
-        if (bool* field = switchField(a.options, name)) {
-            if (suffix != "" && suffix != "=0" && suffix != "=1") return std::nullopt;
-            *field = suffix != "=0";
-            continue;
-        }
-        if (!suffix.empty() || i + 1 >= args.size() || !takeValue(a, name, args[i + 1])) return std::nullopt;
-        ++i;
-    }
-    if (!haveFile || a.json == a.html.has_value()) return std::nullopt;
+    const auto takeSwitch = [&a](const std::string& name, const std::string& suffix) {
+        if (name == "--json") return bareSwitch(suffix, a.json);
+        if (name == "--no-index") return bareSwitch(suffix, a.options.groupIndex, false);
+        if (bool* field = switchField(a.options, name)) return storedSwitch(suffix, *field);
+        return SwitchWord::NotSwitch;
+    };
+    const auto file = parseListArgs(args, takeSwitch, [&a](const std::string& name, const std::string& value) {
+        return takeValue(a, name, value);
+    });
+    if (!file || a.json == a.html.has_value()) return std::nullopt;
+    a.file = *file;
     return a;
-}
-
-std::string trimmed(std::string_view text) {
-    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-    return std::string(text);
 }
 
 std::string teamLine(const Competition& c, const RelaySection& section, const RelayTeam& team, int position) {
@@ -127,8 +96,8 @@ std::string teamLine(const Competition& c, const RelaySection& section, const Re
     line += ",\"pointsTenths\":" + std::to_string(team.pointsTenths);
     line += ",\"runningTime\":" + std::to_string(team.runningTime);
     line += ",\"timeText\":" + JsonWriter::quotedCp1251(team.runningTime ? timeToText(team.runningTime, precision) : "");
-    line += ",\"rank\":" + JsonWriter::quotedCp1251(trimmed(team.qualification.rankText));
-    line += ",\"title\":" + JsonWriter::quotedCp1251(trimmed(team.qualification.titleMark));
+    line += ",\"rank\":" + JsonWriter::quotedCp1251(trimmedSpaces(team.qualification.rankText));
+    line += ",\"title\":" + JsonWriter::quotedCp1251(trimmedSpaces(team.qualification.titleMark));
     line += ",\"members\":[";
     for (std::size_t i = 0; i < team.members.size(); ++i) {
         line += (i ? "," : "") + std::to_string(c.runners[team.members[i]].bib);
@@ -138,19 +107,15 @@ std::string teamLine(const Competition& c, const RelaySection& section, const Re
 
 int runRelay(const std::vector<std::string>& args) {
     const auto first = parse(args, {});
-    if (!first) {
-        std::fprintf(stderr, "usage: kestrelon-cli %s\n", kUsage);
-        return 2;
-    }
+    if (!first) return usageFailure(kUsage);
     StderrOperator op;
-    auto competition = std::make_unique<Competition>();
-    if (!loadCompetition(first->file, *competition, op)) return 1;
+    const auto competition = loadListCompetition(first->file, op);
+    if (!competition) return 1;
     Competition& c = *competition;
     Args parsed = *parse(args, relayListOptionsFrom(c.settings));
     std::optional<PointsTable> table;
     if (parsed.pointsFile) {
-        table = readPointsTable(*parsed.pointsFile, op);
-        if (!table) return 1;
+        if (const int failed = readListPoints("relay", true, parsed.pointsFile, op, table)) return failed;
         parsed.options.pointsFromFile = true;
     }
     Document::rebuildIndexes(c);
@@ -163,8 +128,7 @@ int runRelay(const std::vector<std::string>& args) {
         }
         return 0;
     }
-    LeaveReportInPlace leave;  // no desktop to open it on
-    if (!saveHtmlReport(relayResultListHtml(c, sections, o), *parsed.html, op, leave)) return 1;
+    if (!saveListHtml(relayResultListHtml(c, sections, o), *parsed.html, op)) return 1;
     std::size_t teams = 0;
     for (const RelaySection& s : sections) teams += s.teams.size();
     std::printf("{\"categories\":%zu,\"teams\":%zu}\n", sections.size(), teams);

@@ -2,7 +2,6 @@
 // with the options of the "Print result" dialog, without a display. The options start from the
 // ones stored in the file; FILE is only read.
 
-#include <charconv>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "app/cli/CliCommand.h"
+#include "app/cli/ListArgs.h"
 #include "app/cli/OffscreenGui.h"
 #include "app/cli/StderrOperator.h"
 #include "core/document/Document.h"
@@ -36,13 +36,6 @@ struct Args {
     std::optional<std::string> out, pointsFile;
     ResultListOptions options;
 };
-
-std::optional<int> number(std::string_view text, int low, int high) {
-    int value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || value < low || value > high) return std::nullopt;
-    return value;
-}
 
 bool* switchField(ResultListOptions& o, std::string_view name) {
     const std::pair<const char*, bool*> switches[] = {
@@ -70,27 +63,27 @@ bool takeValue(Args& a, std::string_view name, const std::string& value) {
                    : name == "--table" ? ResultListTarget::HtmlTable
                                        : ResultListTarget::HtmlText;
     } else if (name == "--first") {
-        const auto n = number(value, 0, 255);
+        const auto n = numberIn(value, 0, 255);
         if (!n) return false;
         o.rank.firstN = *n;
     } else if (name == "--kind") {
-        const auto n = number(value, 0, 2);
+        const auto n = numberIn(value, 0, 2);
         if (!n) return false;
         o.rank.kind = static_cast<ListKind>(*n);
     } else if (name == "--points") {
-        const auto n = number(value, 0, 3);
+        const auto n = numberIn(value, 0, 3);
         if (!n) return false;
         o.rank.pointsMode = static_cast<PointsMode>(*n);
     } else if (name == "--splits") {
-        const auto n = number(value, 0, 2);
+        const auto n = numberIn(value, 0, 2);
         if (!n) return false;
         o.splits = static_cast<SplitMode>(*n);
     } else if (name == "--formula") {
-        int x = 0, y = 0, z = 0;
-        if (std::sscanf(value.c_str(), "%d:%d:%d", &x, &y, &z) != 3 || z == 0) return false;
-        o.rank.formulaA = x;
-        o.rank.formulaB = y;
-        o.rank.formulaC = z;
+        const auto f = formulaValue(value);
+        if (!f) return false;
+        o.rank.formulaA = f->a;
+        o.rank.formulaB = f->b;
+        o.rank.formulaC = f->c;
     } else if (name == "--points-file") {
         a.pointsFile = value;
     } else {
@@ -103,54 +96,30 @@ bool takeValue(Args& a, std::string_view name, const std::string& value) {
 std::optional<Args> parse(const std::vector<std::string>& args, ResultListOptions stored) {
     Args a;
     a.options = stored;
-    bool haveFile = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& word = args[i];
-        if (!word.starts_with("--")) {
-            if (haveFile) return std::nullopt;
-            a.file = word;
-            haveFile = true;
-            continue;
-        }
-        const std::size_t eq = word.find('=');
-        const std::string name = word.substr(0, eq);
-        const std::string suffix = eq == std::string::npos ? "" : word.substr(eq);
-        if (name == "--no-index" && suffix.empty()) {
-            a.options.groupIndex = false;
-            continue;
-        }
-        if (bool* field = switchField(a.options, name)) {
-            if (suffix != "" && suffix != "=0" && suffix != "=1") return std::nullopt;
-            *field = suffix != "=0";
-            continue;
-        }
-        if (!suffix.empty() || i + 1 >= args.size() || !takeValue(a, name, args[i + 1])) return std::nullopt;
-        ++i;
-    }
-    if (!haveFile || !a.out) return std::nullopt;
+    const auto takeSwitch = [&a](const std::string& name, const std::string& suffix) {
+        if (name == "--no-index") return bareSwitch(suffix, a.options.groupIndex, false);
+        if (bool* field = switchField(a.options, name)) return storedSwitch(suffix, *field);
+        return SwitchWord::NotSwitch;
+    };
+    const auto file = parseListArgs(args, takeSwitch, [&a](const std::string& name, const std::string& value) {
+        return takeValue(a, name, value);
+    });
+    if (!file || !a.out) return std::nullopt;
+    a.file = *file;
     return a;
 }
 
 int runResultList(const std::vector<std::string>& args) {
     const auto first = parse(args, {});
-    if (!first) {
-        std::fprintf(stderr, "usage: kestrelon-cli %s\n", kUsage);
-        return 2;
-    }
+    if (!first) return usageFailure(kUsage);
     StderrOperator op;
-    auto competition = std::make_unique<Competition>();
-    if (!loadCompetition(first->file, *competition, op)) return 1;
+    const auto competition = loadListCompetition(first->file, op);
+    if (!competition) return 1;
     Competition& c = *competition;
     const auto parsed = parse(args, resultListOptionsFrom(c.settings));
     std::optional<PointsTable> table;
-    if (parsed->options.rank.pointsMode == PointsMode::File) {
-        if (!parsed->pointsFile) {
-            std::fprintf(stderr, "kestrelon-cli result-list: --points 2 needs --points-file FILE\n");
-            return 2;
-        }
-        table = readPointsTable(*parsed->pointsFile, op);
-        if (!table) return 1;
-    }
+    const bool pointsFromFile = parsed->options.rank.pointsMode == PointsMode::File;
+    if (const int failed = readListPoints("result-list", pointsFromFile, parsed->pointsFile, op, table)) return failed;
     Document::rebuildIndexes(c);
     const ResultListOptions& o = parsed->options;
     const std::vector<ResultSection> sections = rankSections(c, BonusLegs{}, o.rank, op, table ? &*table : nullptr);
@@ -167,8 +136,7 @@ int runResultList(const std::vector<std::string>& args) {
             return 1;
         }
     } else {
-        LeaveReportInPlace leave;  // no desktop to open it on
-        if (!saveHtmlReport(resultListHtml(c, sections, o), *parsed->out, op, leave)) return 1;
+        if (!saveListHtml(resultListHtml(c, sections, o), *parsed->out, op)) return 1;
     }
     std::printf("{\"sections\":%zu,\"runners\":%zu,\"pages\":%d}\n", sections.size(), runners, pages);
     return 0;

@@ -18,6 +18,7 @@
 #include "exchange/DataServerEntries.h"
 #include "platform/DataServer.h"
 #include "support/RecordingOperator.h"
+#include "support/WindowTestKit.h"
 #include "ui/dataserver/DataServerCommands.h"
 #include "ui/dataserver/DataServerDialog.h"
 #include "ui/mainwindow/MainWindow.h"
@@ -28,12 +29,7 @@ using kestrelon::ui::MenuPosition;
 
 namespace {
 
-QAction* findAction(QMenu* menu, const QString& text) {
-    for (QAction* action : menu->actions()) {
-        if (action->text() == text) return action;
-    }
-    return nullptr;
-}
+using kestrelon::test::findAction;
 
 QLabel* noteIn(MainWindow& window) {
     for (QLabel* label : window.statusBar()->findChildren<QLabel*>()) {

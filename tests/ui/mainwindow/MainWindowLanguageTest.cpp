@@ -10,6 +10,7 @@
 #include "core/settings/SetupSettings.h"
 #include "core/settings/UserSettings.h"
 #include "support/RecordingOperator.h"
+#include "support/WindowTestKit.h"
 #include "ui/mainwindow/MainWindow.h"
 
 using namespace kestrelon;
@@ -18,12 +19,7 @@ using kestrelon::ui::MenuPosition;
 
 namespace {
 
-QAction* findAction(QMenu* menu, const QString& text) {
-    for (QAction* action : menu->actions()) {
-        if (action->text() == text) return action;
-    }
-    return nullptr;
-}
+using kestrelon::test::findAction;
 
 QStringList topTitles(const MainWindow& window) {
     QStringList titles;

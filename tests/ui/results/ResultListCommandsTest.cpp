@@ -17,33 +17,18 @@
 #include "core/text/FixedText.h"
 #include "core/text/Language.h"
 #include "support/RecordingOperator.h"
+#include "support/WindowTestKit.h"
 #include "ui/mainwindow/MainWindow.h"
 
 using namespace kestrelon;
 using kestrelon::ui::MainWindow;
 using kestrelon::ui::MenuPosition;
-
-namespace {
-
-void answerDialog(std::function<void(QDialog&)> fill) {
-    QTimer::singleShot(0, [fill] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        QVERIFY(dialog);
-        fill(*dialog);
-        dialog->accept();
-    });
-}
-
-}  // namespace
+using kestrelon::test::answerDialog;
 
 class ResultListCommandsTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() {
-        qputenv("XDG_CONFIG_HOME", m_dir.path().toUtf8());
-        qputenv("KESTRELON_NONINTERACTIVE", "1");
-        LanguageTable::current().apply(LanguageChoice::Russian);
-    }
+    void initTestCase() { test::prepareWindowTests(m_dir); }
 
     void dialogWritesTheTableAndKeepsItsChoices() {
         MemorySettings settings;

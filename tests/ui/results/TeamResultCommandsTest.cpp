@@ -17,22 +17,16 @@
 #include "core/text/FixedText.h"
 #include "core/text/Language.h"
 #include "support/RecordingOperator.h"
+#include "support/WindowTestKit.h"
 #include "ui/mainwindow/MainWindow.h"
 
 using namespace kestrelon;
 using kestrelon::ui::MainWindow;
 using kestrelon::ui::MenuPosition;
+using kestrelon::test::answerDialog;
+using kestrelon::test::readAll;
 
 namespace {
-
-void answerDialog(std::function<void(QDialog&)> fill) {
-    QTimer::singleShot(0, [fill] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        QVERIFY(dialog);
-        fill(*dialog);
-        dialog->accept();
-    });
-}
 
 // Two teams of two legs in M21, both of club "Лесовик"; team 2 is faster.
 void addRelay(MainWindow& window) {
@@ -57,11 +51,6 @@ void addRelay(MainWindow& window) {
     window.document().commit(Change().touch(TableKind::Runners).touch(TableKind::Finish));
 }
 
-QByteArray readAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 QByteArray cp1251(const char* utf8) { return QByteArray::fromStdString(utf8ToCp1251(utf8)); }
 
 }  // namespace
@@ -69,11 +58,7 @@ QByteArray cp1251(const char* utf8) { return QByteArray::fromStdString(utf8ToCp1
 class TeamResultCommandsTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() {
-        qputenv("XDG_CONFIG_HOME", m_dir.path().toUtf8());
-        qputenv("KESTRELON_NONINTERACTIVE", "1");
-        LanguageTable::current().apply(LanguageChoice::Russian);
-    }
+    void initTestCase() { test::prepareWindowTests(m_dir); }
 
     void resultListCommandOpensTheRelayListInARelayEvent() {
         MemorySettings settings;

@@ -11,6 +11,7 @@
 #include "core/text/Cp1251.h"
 #include "core/text/Language.h"
 #include "support/RecordingOperator.h"
+#include "support/WindowTestKit.h"
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/views/MainView.h"
 
@@ -21,10 +22,7 @@ using kestrelon::ui::MenuPosition;
 namespace {
 
 QAction* findAction(const MainWindow& window, MenuPosition menu, const QString& text) {
-    for (QAction* action : window.topMenu(menu)->actions()) {
-        if (action->text().startsWith(text)) return action;
-    }
-    return nullptr;
+    return test::findActionStarting(window.topMenu(menu), text);
 }
 
 QString tableText(int index) {
@@ -40,11 +38,7 @@ std::string fixture(const char* name) {
 class ScoreEventCommandsTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() {
-        qputenv("XDG_CONFIG_HOME", m_dir.path().toUtf8());
-        qputenv("KESTRELON_NONINTERACTIVE", "1");
-        LanguageTable::current().apply(LanguageChoice::Russian);
-    }
+    void initTestCase() { test::prepareWindowTests(m_dir); }
 
     void menusHoldTheCommands() {
         MemorySettings settings;

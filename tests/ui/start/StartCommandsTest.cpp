@@ -22,12 +22,14 @@
 #include "core/text/Language.h"
 #include "core/text/TimeText.h"
 #include "support/RecordingOperator.h"
+#include "support/WindowTestKit.h"
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/views/MainView.h"
 
 using namespace kestrelon;
 using kestrelon::ui::MainWindow;
 using kestrelon::ui::MenuPosition;
+using kestrelon::test::answerDialog;
 
 namespace {
 
@@ -37,21 +39,7 @@ QString tableText(int index) {
 }
 
 QAction* serviceAction(const MainWindow& window, const QString& text) {
-    for (QAction* action : window.topMenu(MenuPosition::Service)->actions()) {
-        if (action->text().startsWith(text)) return action;
-    }
-    return nullptr;
-}
-
-// Fills the dialog the command opens, then presses OK (or Cancel when fill is empty).
-void answerDialog(std::function<void(QDialog&)> fill) {
-    QTimer::singleShot(0, [fill] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        QVERIFY(dialog);
-        if (!fill) return dialog->reject();
-        fill(*dialog);
-        dialog->accept();
-    });
+    return test::findActionStarting(window.topMenu(MenuPosition::Service), text);
 }
 
 void addRunners(MainWindow& window, const std::vector<int>& clubs) {
@@ -67,11 +55,7 @@ void addRunners(MainWindow& window, const std::vector<int>& clubs) {
 class StartCommandsTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() {
-        qputenv("XDG_CONFIG_HOME", m_dir.path().toUtf8());
-        qputenv("KESTRELON_NONINTERACTIVE", "1");
-        LanguageTable::current().apply(LanguageChoice::Russian);
-    }
+    void initTestCase() { test::prepareWindowTests(m_dir); }
 
     void serviceMenuHoldsTheCommandsWithTheirKeys() {
         MemorySettings settings;

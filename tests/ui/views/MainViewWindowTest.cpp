@@ -15,6 +15,7 @@
 #include "core/tables/ViewNavigation.h"
 #include "core/settings/UserSettings.h"
 #include "support/RecordingOperator.h"
+#include "support/WindowTestKit.h"
 #include "ui/mainwindow/MainToolBar.h"
 #include "ui/views/MainView.h"
 #include "ui/mainwindow/MainWindow.h"
@@ -24,12 +25,7 @@ using namespace kestrelon::ui;
 
 namespace {
 
-QAction* findAction(QMenu* menu, const QString& text) {
-    for (QAction* action : menu->actions()) {
-        if (action->text() == text) return action;
-    }
-    return nullptr;
-}
+using kestrelon::test::findAction;
 
 QString statusField(MainWindow& window, const char* name) {
     auto* label = window.statusBar()->findChild<QLabel*>(QString::fromLatin1(name));
