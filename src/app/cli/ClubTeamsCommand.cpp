@@ -14,7 +14,6 @@
 #include "app/cli/Json.h"
 #include "app/cli/ListArgs.h"
 #include "app/cli/StderrOperator.h"
-#include "core/document/Document.h"
 #include "core/file/DatabaseFile.h"
 #include "core/text/FixedText.h"
 #include "evaluation/ResultRefresh.h"
@@ -110,7 +109,6 @@ int runClubTeams(const std::vector<std::string>& args) {
     const auto competition = loadListCompetition(parsed->file, op);
     if (!competition) return 1;
     Competition& c = *competition;
-    Document::rebuildIndexes(c);
     refreshResults(c, BonusLegs{});
     const ClubScoreTable scores = clubScoreTable(c, parsed->options, table ? &*table : nullptr);
     if (!saveListHtml(clubTeamResultsHtml(c, scores, parsed->options), *parsed->html, op)) return 1;

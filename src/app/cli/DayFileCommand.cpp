@@ -51,7 +51,6 @@ int runDaySave(const std::vector<std::string>& args) {
     StderrOperator op;
     auto competition = std::make_unique<Competition>();
     if (!loadCompetition(words[0], *competition, op)) return 1;
-    Document::rebuildIndexes(*competition);
     if (!saveDayResults(*competition, BonusLegs{}, ardf, words[1], op)) return 1;
     int lines = 0;
     competition->runners.forEachOccupied([&](int, const RunnerRecord& r) { lines += r.bib != 0 ? 1 : 0; });

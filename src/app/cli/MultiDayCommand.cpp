@@ -12,7 +12,6 @@
 #include "app/cli/Json.h"
 #include "app/cli/ListArgs.h"
 #include "app/cli/StderrOperator.h"
-#include "core/document/Document.h"
 #include "core/file/DatabaseFile.h"
 #include "core/text/FixedText.h"
 #include "evaluation/MultiDay.h"
@@ -132,7 +131,6 @@ int runMultiDay(const std::vector<std::string>& args) {
     const auto competition = loadListCompetition(parsed->file, op);
     if (!competition) return 1;
     Competition& c = *competition;
-    Document::rebuildIndexes(c);
     MultiDayListOptions& o = parsed->list;
     const ResultListOptions stored = resultListOptionsFrom(c.settings);
     o.standings.formulaA = stored.rank.formulaA;

@@ -10,7 +10,6 @@
 #include <string_view>
 #include <vector>
 
-#include "core/document/Document.h"
 #include "app/cli/CliCommand.h"
 #include "app/cli/Json.h"
 #include "app/cli/ListArgs.h"
@@ -137,7 +136,6 @@ int runRank(const std::vector<std::string>& args) {
     std::optional<PointsTable> table;
     const bool pointsFromFile = options.pointsMode == PointsMode::File;
     if (const int failed = readListPoints("rank", pointsFromFile, parsed->pointsFile, op, table)) return failed;
-    Document::rebuildIndexes(c);
     const std::vector<ResultSection> sections = rankSections(c, BonusLegs{}, options, op, table ? &*table : nullptr);
     for (const ResultSection& section : sections) {
         for (const SectionRunner& runner : section.runners) std::printf("%s\n", jsonLine(c, section, runner).c_str());

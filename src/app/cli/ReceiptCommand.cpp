@@ -12,7 +12,6 @@
 
 
 #include "app/cli/OffscreenGui.h"
-#include "core/document/Document.h"
 #include "app/cli/CliArgs.h"
 #include "app/cli/CliCommand.h"
 #include "app/cli/ExchangeCli.h"
@@ -122,7 +121,6 @@ int runReceipt(const std::vector<std::string>& args) {
     StderrOperator op;
     auto competition = std::make_unique<Competition>();
     if (!loadCompetition(parsed->path, *competition, op)) return 1;
-    Document::rebuildIndexes(*competition);
     if (parsed->language) LanguageTable::current().apply(*parsed->language);
     const ReadoutRecord* readout = lastReadoutOf(*competition, parsed->card);
     if (!readout) {

@@ -14,7 +14,6 @@
 #include "app/cli/Json.h"
 #include "app/cli/ListArgs.h"
 #include "app/cli/StderrOperator.h"
-#include "core/document/Document.h"
 #include "core/file/DatabaseFile.h"
 #include "core/text/TimeText.h"
 #include "reports/RelayResultList.h"
@@ -118,7 +117,6 @@ int runRelay(const std::vector<std::string>& args) {
         if (const int failed = readListPoints("relay", true, parsed.pointsFile, op, table)) return failed;
         parsed.options.pointsFromFile = true;
     }
-    Document::rebuildIndexes(c);
     const RelayListOptions& o = parsed.options;
     const std::vector<RelaySection> sections = relaySections(c, BonusLegs{}, o.relay, table ? &*table : nullptr);
     if (parsed.json) {

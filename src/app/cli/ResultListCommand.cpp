@@ -13,7 +13,6 @@
 #include "app/cli/ListArgs.h"
 #include "app/cli/OffscreenGui.h"
 #include "app/cli/StderrOperator.h"
-#include "core/document/Document.h"
 #include "core/file/DatabaseFile.h"
 #include "core/text/Language.h"
 #include "platform/PagePainter.h"
@@ -120,7 +119,6 @@ int runResultList(const std::vector<std::string>& args) {
     std::optional<PointsTable> table;
     const bool pointsFromFile = parsed->options.rank.pointsMode == PointsMode::File;
     if (const int failed = readListPoints("result-list", pointsFromFile, parsed->pointsFile, op, table)) return failed;
-    Document::rebuildIndexes(c);
     const ResultListOptions& o = parsed->options;
     const std::vector<ResultSection> sections = rankSections(c, BonusLegs{}, o.rank, op, table ? &*table : nullptr);
     std::size_t runners = 0;

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "core/document/Document.h"
 #include "app/cli/CliArgs.h"
 #include "app/cli/CliCommand.h"
 #include "app/cli/ExchangeCli.h"
@@ -36,7 +35,6 @@ int runScore(const std::vector<std::string>& args) {
     StderrOperator op;
     auto competition = std::make_unique<Competition>();
     if (!loadCompetition(*file, *competition, op)) return 1;
-    Document::rebuildIndexes(*competition);
     FolderPointsTables tables(dataFolderFor(data));
     // A runner with two cards is scored twice; the last scoring stands, printed once.
     std::vector<const RunnerRecord*> order;
