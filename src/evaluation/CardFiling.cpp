@@ -42,14 +42,6 @@ std::optional<long> decimalNumber(std::string_view text) {
     return value;
 }
 
-RunnerRecord* runnerByBib(Competition& competition, long bib) {
-    if (bib <= 0) return nullptr;
-    for (RunnerRecord& runner : competition.runners) {
-        if (runner.bib == bib) return &runner;
-    }
-    return nullptr;
-}
-
 std::optional<long> askBib(Operator& op, std::string_view initial) {
     const auto typed = op.inputText(lang(row::kBibNumber),
                                     lang(row::kCardReading), initial);
@@ -74,7 +66,7 @@ bool assignCard(Document& document, std::uint32_t card, Operator& op) {
 void identifyByBib(Document& document, ReadoutRecord& readout, Operator& op) {
     const auto bib = askBib(op, "0");
     if (!bib) return;
-    RunnerRecord* runner = runnerByBib(document.competition(), *bib);
+    RunnerRecord* runner = document.competition().runnerByBib(static_cast<int>(*bib));
     if (!runner) {
         op.message(lang(row::kNoSuchAthlete));
         return;
@@ -143,7 +135,7 @@ RunnerRecord* askRunnerForCard(Document& document, std::uint32_t card, Operator&
     const auto bib = askBib(op, std::to_string(state.lastTypedBib));
     if (!bib) return nullptr;
     state.lastTypedBib = static_cast<int>(*bib);
-    RunnerRecord* runner = runnerByBib(document.competition(), *bib);
+    RunnerRecord* runner = document.competition().runnerByBib(static_cast<int>(*bib));
     if (!runner) return nullptr;
     runner->cardNumber = card;
     document.commit(

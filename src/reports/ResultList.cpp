@@ -7,17 +7,13 @@
 #include "core/text/Cp1251.h"
 #include "core/text/FixedText.h"
 #include "core/text/Language.h"
+#include "core/text/LanguageRows.h"
 #include "core/text/QualificationNames.h"
 #include "core/text/TimeText.h"
 #include "reports/PageFrame.h"
 
 namespace kestrelon {
 namespace {
-
-constexpr int kTextNumber = 94, kTextName = 116, kTextClub = 120, kTextQualification = 56, kTextBib = 122,
-              kTextYear = 264, kTextResult = 441, kTextFinish = 298, kTextLag = 348, kTextPlace = 495,
-              kTextCategory = 117, kTextControls = 571, kTextMetres = 572, kTextClimb = 573,
-              kTextTimeLimit = 108, kTextResultList = 568;
 
 template <class... Args>
 void appendf(std::string& out, const char* format, Args... args) {
@@ -267,12 +263,12 @@ std::string resultListHeader(const Competition& c, const ResultSection& section,
     const bool table = form == ResultLineForm::Table;
     const char* clubFormat = o.representative ? "%-40.40s" : "%-20.20s";
     std::string h;
-    const std::vector<std::string> base = {textf("%4s", lang(kTextNumber).c_str()),
-                                           textf("%-25.25s", lang(kTextName).c_str()),
-                                           textf(clubFormat, lang(kTextClub).c_str()),
-                                           textf("%-4.4s", lang(kTextQualification).c_str()),
-                                           textf("%5s", lang(kTextBib).c_str()),
-                                           textf("%-4.4s", lang(kTextYear).c_str())};
+    const std::vector<std::string> base = {textf("%4s", lang(row::kNumberColumn).c_str()),
+                                           textf("%-25.25s", lang(row::kFullName).c_str()),
+                                           textf(clubFormat, lang(row::kClub).c_str()),
+                                           textf("%-4.4s", lang(row::kQualification).c_str()),
+                                           textf("%5s", lang(row::kBib122).c_str()),
+                                           textf("%-4.4s", lang(row::kYear).c_str())};
     for (std::size_t i = 0; i < base.size(); ++i) h += table ? "<td>" + base[i] + "</td>" : base[i] + " ";
     if (table) h = "<tr>" + h;
     std::vector<std::string> extra;
@@ -281,12 +277,12 @@ std::string resultListHeader(const Competition& c, const ResultSection& section,
     if (kind == EventKind::Ardf) extra.push_back(utf8ToCp1251("ЛИС "));
     if (kind == EventKind::MarkedRouteNoPins) extra.push_back(utf8ToCp1251(" ВСЕГО  ОК "));
     if (hasPenalty(kind)) extra.push_back(utf8ToCp1251(" ШТРАФ "));
-    extra.push_back(lang(kTextResult) + " " + fine);
-    if (kind == EventKind::Handicap) extra.push_back(textf("    %-8.8s ", lang(kTextFinish).c_str()) + fine);
-    if (o.rank.timeLag) extra.push_back(textf("%-10.10s ", lang(kTextLag).c_str()) + fine);
-    extra.push_back(" " + lang(kTextPlace) + (o.rank.kind == ListKind::IndividualAndTeam ? " " + lang(kTextPlace) : ""));
+    extra.push_back(lang(row::kResult) + " " + fine);
+    if (kind == EventKind::Handicap) extra.push_back(textf("    %-8.8s ", lang(row::kFinishColumn).c_str()) + fine);
+    if (o.rank.timeLag) extra.push_back(textf("%-10.10s ", lang(row::kLagShort).c_str()) + fine);
+    extra.push_back(" " + lang(row::kPlaceColumn) + (o.rank.kind == ListKind::IndividualAndTeam ? " " + lang(row::kPlaceColumn) : ""));
     if (qualificationActive(section, o)) extra.push_back(utf8ToCp1251(" Вып "));
-    if (section.byCourse) extra.push_back(lang(kTextCategory));
+    if (section.byCourse) extra.push_back(lang(row::kCategory));
     if (o.rank.pointsMode != PointsMode::None) extra.push_back(utf8ToCp1251(" Очки "));
     extra.push_back(utf8ToCp1251(" Прим "));
     if (o.splits != SplitMode::None) {
@@ -352,14 +348,14 @@ std::vector<std::string> sectionLines(const Competition& c, const ResultSection&
 
 std::string courseHeadingDetails(const CourseRecord& course, bool timeLimit) {
     std::string h;
-    if (course.controlCount != 0) appendf(h, ", %d %s", course.controlCount, lang(kTextControls).c_str());
+    if (course.controlCount != 0) appendf(h, ", %d %s", course.controlCount, lang(row::kControlsCount).c_str());
     if (course.lengthM != 0) {
-        appendf(h, ", %d.%03d %s", course.lengthM / 1000, course.lengthM % 1000, lang(kTextMetres).c_str());
+        appendf(h, ", %d.%03d %s", course.lengthM / 1000, course.lengthM % 1000, lang(row::kMetres).c_str());
     }
     if (course.climbM != 0) {
-        appendf(h, ", %s %d %s", lang(kTextClimb).c_str(), course.climbM, lang(kTextMetres).c_str());
+        appendf(h, ", %s %d %s", lang(row::kClimbMetres).c_str(), course.climbM, lang(row::kMetres).c_str());
     }
-    if (timeLimit) appendf(h, ", %s: %d", lang(kTextTimeLimit).c_str(), course.timeLimitMin);
+    if (timeLimit) appendf(h, ", %s: %d", lang(row::kTimeLimit).c_str(), course.timeLimitMin);
     return h;
 }
 
@@ -434,7 +430,7 @@ HtmlReport resultListHtml(const Competition& c, const std::vector<ResultSection>
     head.writeHead("Result list", true);
     HtmlReport html(o.target == ResultListTarget::HtmlTable ? HtmlForm::Table : HtmlForm::Text);
     html.write(o.extendedHtml ? extendedHtmlHead(head.text()) : head.text());
-    html.writeEventHeading(c.settings, lang(kTextResultList));
+    html.writeEventHeading(c.settings, lang(row::kResultList));
     if (html.form() == HtmlForm::Text && o.groupIndex) {
         std::vector<std::string> names;
         for (const ResultSection& section : sections) names.push_back(section.name);

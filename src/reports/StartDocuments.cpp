@@ -6,6 +6,7 @@
 
 #include "core/text/FixedText.h"
 #include "core/text/Language.h"
+#include "core/text/LanguageRows.h"
 #include "core/text/ExtraRows.h"
 #include "core/text/QualificationNames.h"
 #include "core/text/TimeText.h"
@@ -13,11 +14,6 @@
 namespace kestrelon {
 namespace {
 
-constexpr int kTextExtracts = 563, kTextRent = 498, kTextCancelled = 493, kTextNothing = 494;
-constexpr int kTextName = 116, kTextQualification = 56, kTextBib = 122, kTextYear = 264,
-              kTextStart = 123;
-constexpr int kTextCard = 124, kTextCategory = 117;
-constexpr int kTextChiefJudge = 156, kTextChiefSecretary = 157;
 constexpr int kExtractRowsPerPage = 55;
 constexpr double kRowStepMm = 4;
 
@@ -38,11 +34,11 @@ bool startsBefore(const RunnerRecord* a, const RunnerRecord* b) {
 }
 
 std::string extractHeader(const ExtractOptions& o) {
-    std::string h = format("%4s %-25.25s %-4.4s %-5.5s %-4.4s %-8.8s ", "", lang(kTextName).c_str(),
-                           lang(kTextQualification).c_str(), lang(kTextBib).c_str(),
-                           lang(kTextYear).c_str(), lang(kTextStart).c_str());
-    if (o.cardNumbers) h += format("%-8.8s ", lang(kTextCard).c_str());
-    h += format("%-6.6s ", lang(kTextCategory).c_str());
+    std::string h = format("%4s %-25.25s %-4.4s %-5.5s %-4.4s %-8.8s ", "", lang(row::kFullName).c_str(),
+                           lang(row::kQualification).c_str(), lang(row::kBib122).c_str(),
+                           lang(row::kYear).c_str(), lang(row::kStart).c_str());
+    if (o.cardNumbers) h += format("%-8.8s ", lang(row::kCard).c_str());
+    h += format("%-6.6s ", lang(row::kCategory).c_str());
     return h;
 }
 
@@ -61,7 +57,7 @@ std::string extractRow(const Competition& c, const RunnerRecord& r, int number,
     const CategoryRecord* category = c.findCategory(r.categoryId);
     row += format("%-6.6s ", category ? str(fieldText(category->name)).c_str() : "");
     if ((r.feeFlags & kFeeOwnCard) == 0) {
-        row += lang(kTextRent) + " ";
+        row += lang(row::kRent) + " ";
         ++extract.rentedCards;
     }
     if (o.fees && category) {
@@ -81,7 +77,7 @@ std::string signatureText(const ClubExtract& extract) {
 Page extractPage(const ClubExtract& extract, const std::string& header, const ExtractOptions& o,
                  bool first, double& y) {
     Page page;
-    page.textAtMm(1, 1, lang(kTextExtracts), PageFont::Heading);
+    page.textAtMm(1, 1, lang(row::kStartExtractsHeading), PageFont::Heading);
     page.textAtMm(1, 12, extract.clubName);
     y = 18;
     if (first && o.signature && o.representativeTop) {
@@ -114,7 +110,7 @@ int runnerFee(const CategoryRecord& category, const RunnerRecord& runner) {
 }
 
 std::string nothingToPrintMessage() {
-    return lang(kTextCancelled) + "\n" + lang(kTextNothing);
+    return lang(row::kCancelled) + "\n" + lang(row::kNothing);
 }
 
 std::vector<ClubExtract> clubExtracts(const Competition& c, const ExtractOptions& o) {
@@ -270,10 +266,10 @@ HtmlReport relayStartListHtml(const Competition& c, bool representative, bool ca
         html.write(name.empty() ? format("\r\n<h2>%s (ID): %d</h2>", escapeHtml(team).c_str(), id)
                                 : format("\r\n<h2>%s: %s</h2>", escapeHtml(team).c_str(),
                                          escapeHtml(name).c_str()));
-        std::string header = "\r\n<b>      \xB9   " + format("%-25.25s", lang(kTextName).c_str()) +
-                             " " + lang(kTextQualification) + "  " + lang(kTextYear) + "  ";
+        std::string header = "\r\n<b>      \xB9   " + format("%-25.25s", lang(row::kFullName).c_str()) +
+                             " " + lang(row::kQualification) + "  " + lang(row::kYear) + "  ";
         header += format(representative ? "%-40.40s" : "%-20.20s", lang(120).c_str());
-        if (cardNumbers) header += " " + lang(kTextCard) + " ";
+        if (cardNumbers) header += " " + lang(row::kCard) + " ";
         html.write(escapeHtml(header) + "</b>");
         for (const RunnerRecord* r : found->second) {
             const std::string year = r->birthYear ? std::to_string(r->birthYear) : std::string();
@@ -293,9 +289,9 @@ HtmlReport relayStartListHtml(const Competition& c, bool representative, bool ca
     };
     for (const ClubRecord& club : c.clubs) teamSection(club.id, &club);
     while (!teams.empty()) teamSection(teams.begin()->first, nullptr);
-    html.write(format("\r\n%-18.18s %30s%s", lang(kTextChiefJudge).c_str(), " ",
+    html.write(format("\r\n%-18.18s %30s%s", lang(row::kChiefJudge).c_str(), " ",
                       escapeHtml(fieldText(c.settings.chiefJudge)).c_str()));
-    html.write(format("\r\n%-18.18s %30s%s", lang(kTextChiefSecretary).c_str(), " ",
+    html.write(format("\r\n%-18.18s %30s%s", lang(row::kChiefSecretary).c_str(), " ",
                       escapeHtml(fieldText(c.settings.chiefSecretary)).c_str()));
     html.write("\r\n</pre></body></html>\r\n");
     return html;

@@ -17,10 +17,6 @@
 namespace kestrelon {
 namespace {
 
-constexpr int kTextNumber = 94, kTextName = 116, kTextClub = 120, kTextQualification = 56,
-              kTextBib = 122;
-constexpr int kTextYear = 264, kTextStart = 123, kTextCard = 124, kTextCategory = 117,
-              kTextRemarks = 294;
 constexpr double kHeadingXMm = 1, kHeadingYMm = 10, kRuleYMm = 18;
 constexpr double kPageNumberXMm = 170, kPageNumberYMm = 1, kColumnHeaderYMm = 20, kRowXMm = 1;
 
@@ -183,16 +179,16 @@ std::vector<StartSection> startListSections(const Competition& c, const StartLis
 
 std::string startListHeader(const StartListOptions& o, bool html) {
     std::string h;
-    appendf(h, "%4s ", lang(kTextNumber).c_str());
-    appendf(h, "%-25.25s ", lang(kTextName).c_str());
-    appendf(h, html && o.representative ? "%-40.40s " : "%-20.20s ", lang(kTextClub).c_str());
-    appendf(h, "%-4.4s ", lang(kTextQualification).c_str());
-    appendf(h, "%-5.5s ", lang(kTextBib).c_str());
-    appendf(h, "%-4.4s ", lang(kTextYear).c_str());
-    appendf(h, "%-8.8s ", lang(kTextStart).c_str());
-    if (o.cardNumbers) appendf(h, "%-7.7s ", lang(kTextCard).c_str());
-    if (o.byCourse) appendf(h, "%-6.6s ", lang(kTextCategory).c_str());
-    h += lang(kTextRemarks);
+    appendf(h, "%4s ", lang(row::kNumberColumn).c_str());
+    appendf(h, "%-25.25s ", lang(row::kFullName).c_str());
+    appendf(h, html && o.representative ? "%-40.40s " : "%-20.20s ", lang(row::kClub).c_str());
+    appendf(h, "%-4.4s ", lang(row::kQualification).c_str());
+    appendf(h, "%-5.5s ", lang(row::kBib122).c_str());
+    appendf(h, "%-4.4s ", lang(row::kYear).c_str());
+    appendf(h, "%-8.8s ", lang(row::kStart).c_str());
+    if (o.cardNumbers) appendf(h, "%-7.7s ", lang(row::kCard).c_str());
+    if (o.byCourse) appendf(h, "%-6.6s ", lang(row::kCategory).c_str());
+    h += lang(row::kRemarks);
     return h;
 }
 

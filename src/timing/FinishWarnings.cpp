@@ -14,7 +14,8 @@ FinishWarning finishWarningAt(const Competition& c, int row) {
     if (c.lapCount[bib] < 2) return {};
     int crossing = 0;
     for (int i = 0; i <= row; ++i) {
-        if (c.finish[i].bib == bib) ++crossing;
+        const FinishRecord* earlier = c.finish.at(i);
+        if (earlier && earlier->bib == bib) ++crossing;
     }
     if (crossing < 2) return {};
     return {FinishWarning::Kind::RepeatedCrossing, bib, crossing};

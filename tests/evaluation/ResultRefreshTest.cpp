@@ -222,7 +222,10 @@ TEST(ResultsFollowChanges, MayOutliveItsDocument) {
     follow.reset();
     Document other;
     const ResultsFollowChanges again(other, legs);
+    RunnerRecord& r = addRunner(other.competition(), 101, 1, hms(10, 0, 0));
+    addFinish(other.competition(), 101, hms(10, 30, 0));
     other.commit(Change().touch(TableKind::Finish));
+    EXPECT_EQ(r.result, hms(0, 30, 0));  // the follower of the new document still works
 }
 
 TEST(BonusLegSettings, InUseOnlyFromTheFirstOpeningOfTheDialog) {

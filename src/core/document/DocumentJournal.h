@@ -102,8 +102,8 @@ private:
     Change m_unjournaled;  // committed but not yet in the journal (it could not be started)
     int m_batchDepth = 0;
     std::uint64_t m_batchSeq = 0;
-    std::uint64_t m_lastChangeSeq = 0;
-    std::optional<std::uint64_t> m_finishHash;  // of the finish table as last journaled  // of the last change this side appended
+    std::uint64_t m_lastChangeSeq = 0;  // of the last change this side appended
+    std::optional<std::uint64_t> m_finishHash;  // of the finish table as last journaled
     bool m_failureShown = false;
 
     // Held from the checkpoint of a save to its journal restart, and while a journal is started,

@@ -131,15 +131,6 @@ bool TableImages::restore(Competition& c) const {
 
 bool TableImages::holds(TableKind table) const { return contains(m_tables, table); }
 
-std::size_t TableImages::bytes() const {
-    std::size_t total = 0;
-    for (const TableImage& image : m_images) {
-        total += image.records.records.size() + image.bin.records.size() +
-                 (image.records.slots.size() + image.bin.slots.size()) * sizeof(int);
-    }
-    return total;
-}
-
 int binCount(const Competition& c, TableKind table) {
     int count = 0;
     withTableAndBin(c, table, [&](const auto&, const auto& bin) { count = bin.occupied(); });

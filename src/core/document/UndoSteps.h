@@ -37,8 +37,6 @@ public:
     bool restore(Competition& competition) const;
     const std::vector<TableKind>& tables() const { return m_tables; }
     bool holds(TableKind table) const;
-    // What the images take in memory, for the record.
-    std::size_t bytes() const;
 
 private:
     struct Image {

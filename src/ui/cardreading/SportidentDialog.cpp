@@ -32,7 +32,6 @@ constexpr int kZeroTimeChars = 14;
 constexpr int kSoundChars = 24;
 
 // Rows of the language table the dialog shows.
-constexpr int kTitleRow = 241;          // "Настройка электронной отметки"
 constexpr int kZeroTimeRow = 242;       // "Начало соревнований:"
 constexpr int kCheckRow = 243;          // "Проверка отметки"
 constexpr int kCourseByBibRow = 246;    // "дистанция=№ участника"

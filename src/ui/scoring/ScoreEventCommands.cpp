@@ -2,15 +2,12 @@
 // ideal-time search, rogaine points, the CSV import of points and positions, clearing, the
 // control-point view and the breakdown report "Расшифровка...".
 #include <QAction>
-#include <QDesktopServices>
 #include <QMenu>
-#include <QUrl>
 
 #include "core/text/LanguageRows.h"
 #include "core/document/Document.h"
 #include "core/file/AtomicFile.h"
 #include "core/settings/DataFolder.h"
-#include "core/text/Cp1251.h"
 #include "core/text/FixedText.h"
 #include "core/text/Language.h"
 #include "core/text/TimeText.h"
@@ -21,6 +18,7 @@
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/mainwindow/MainWindowFeature.h"
 #include "ui/mainwindow/QtText.h"
+#include "ui/printing/DesktopReportOpener.h"
 #include "ui/scoring/ScoreDialogs.h"
 #include "ui/views/MainView.h"
 #include "core/text/ExtraRows.h"
@@ -128,7 +126,7 @@ void clearControlPoints(MainWindow& window) {
 void writeBreakdown(MainWindow& window) {
     const std::optional<std::string> path =
         window.op().chooseSaveFile(lang(row::kBreakdown),
-                                   utf8ToCp1251("Протокол_Результатов.htm"), "HTML (*.htm)");
+                                   "Протокол_Результатов.htm", "HTML (*.htm)");
     if (!path) return;
     FolderPointsTables tables(dataFolder(window.settings()));
     const ScoreBreakdown breakdown =
@@ -145,9 +143,7 @@ void writeBreakdown(MainWindow& window) {
             MessageIcon::Error);
         return;
     }
-    if (qEnvironmentVariable("KESTRELON_NONINTERACTIVE") != QStringLiteral("1")) {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(*path)));
-    }
+    DesktopReportOpener().open(*path);
 }
 
 template <class Command>
