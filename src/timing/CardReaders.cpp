@@ -6,6 +6,13 @@
 
 namespace kestrelon {
 
+ReadingOptions readingOptionsOf(const EventSettings& settings) {
+    ReadingOptions options;
+    options.zeroTime = static_cast<std::uint32_t>(settings.zeroTime);
+    options.multiDay = settings.multiDayReading != 0;
+    return options;
+}
+
 namespace {
 
 constexpr std::uint8_t kReadSiCard5 = 0x31;

@@ -17,6 +17,9 @@ struct ReadingOptions {
     bool multiDay = false;       // several-day event: day rollover of punches and finish
 };
 
+// The reading options a competition's settings ask for.
+ReadingOptions readingOptionsOf(const EventSettings& settings);
+
 // Sends the legacy "master mode" frame; true when the station answered 02 .. .. .. 03.
 bool setMasterMode(StationLink& link);
 

@@ -33,9 +33,7 @@ int runReplay(const std::vector<std::string>& words) {
     Document document;
     if (!document.open(words[1], op)) return 1;
     const EventSettings& settings = document.competition().settings;
-    ReadingOptions options;
-    options.zeroTime = static_cast<std::uint32_t>(settings.zeroTime);
-    options.multiDay = settings.multiDayReading != 0;
+    const ReadingOptions options = readingOptionsOf(settings);
     SilentSoundPlayer sound;
     MemorySettings userSettings;
     IdleFinishEntrySink dataServer;

@@ -27,13 +27,6 @@ namespace kestrelon::ui {
 
 namespace {
 
-ReadingOptions readingOptionsOf(const EventSettings& s) {
-    ReadingOptions options;
-    options.zeroTime = static_cast<std::uint32_t>(s.zeroTime);
-    options.multiDay = s.multiDayReading != 0;
-    return options;
-}
-
 // The status line once the station answered: at which speed, and what to check when it was not
 // the one set.
 QString stationSpeedText(int baud, int configuredBaud) {

@@ -9,13 +9,14 @@
 #include "ui/mainwindow/QtText.h"
 #include "core/text/ExtraRows.h"
 #include "core/text/Language.h"
+#include "ui/cardreading/VerdictColours.h"
 
 namespace kestrelon::ui {
 
 namespace {
 
-const QColor kGood(0, 128, 0);
-const QColor kBad(200, 0, 0);
+const QColor kGood = goodVerdictColour();
+const QColor kBad = badVerdictColour();
 
 QLabel* addField(QStatusBar* bar, const QString& name) {
     auto* label = new QLabel(bar);

@@ -8,6 +8,7 @@
 #include "core/text/ExtraRows.h"
 #include "core/text/Language.h"
 #include "evaluation/ReadoutSummary.h"
+#include "ui/cardreading/VerdictColours.h"
 #include "ui/dataserver/DataServerCommands.h"
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/mainwindow/QtText.h"
@@ -99,7 +100,7 @@ void ReadoutDesk::fileOne(const QueuedCard& card) {
 void ReadoutDesk::show(const FiledCard& filed) {
     const ReadoutSummary line = summarizeFiledCard(m_window.competition(), filed);
     auto* item = new QListWidgetItem(panelText(line));
-    item->setForeground(line.good ? QColor(0, 128, 0) : QColor(200, 0, 0));
+    item->setForeground(line.good ? goodVerdictColour() : badVerdictColour());
     m_panel->insertItem(0, item);
     while (m_panel->count() > kPanelLines) delete m_panel->takeItem(m_panel->count() - 1);
 }

@@ -39,9 +39,7 @@ int replayStationLogFile(MainWindow& window, ReadoutDesk& desk, const std::strin
     const std::vector<std::uint8_t> bytes = readStationLog(path, &ok);
     if (!ok) return -1;
     const EventSettings& settings = window.competition().settings;
-    ReadingOptions options;
-    options.zeroTime = static_cast<std::uint32_t>(settings.zeroTime);
-    options.multiDay = settings.multiDayReading != 0;
+    const ReadingOptions options = readingOptionsOf(settings);
     const std::vector<ReadoutRecord> cards = replayStationLog(bytes, options);
     desk.replay(cards);
     return static_cast<int>(cards.size());
