@@ -2,6 +2,7 @@
 
 #include "core/document/Document.h"
 #include "exchange/DataServerEntries.h"
+#include "support/CommitCounter.h"
 #include "support/FinishFixtures.h"
 #include "support/ScriptedOperator.h"
 
@@ -12,24 +13,12 @@ using test::addFinish;
 using test::addRunner;
 using test::hms;
 
-// Counts commits and remembers what the last one touched.
-struct CommitLog : DocumentObserver {
-    int commits = 0;
-    Change last;
-    void committed(const Change& change) override {
-        ++commits;
-        last = change;
-    }
-};
-
 class DataServerEntries : public ::testing::Test {
 protected:
-    DataServerEntries() { document.addObserver(&log); }
-    ~DataServerEntries() override { document.removeObserver(&log); }
     Competition& c() { return document.competition(); }
 
     Document document;
-    CommitLog log;
+    test::CommitCounter log{document};
     test::ScriptedOperator op;
 };
 
