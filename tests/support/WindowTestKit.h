@@ -26,14 +26,22 @@ inline void prepareWindowTests(const QTemporaryDir& dir) {
     LanguageTable::current().apply(LanguageChoice::Russian);
 }
 
+// Runs f on the dialog of type D that the next command shows modally.
+template <class D = QDialog, class F>
+void whenDialogShown(F f) {
+    QTimer::singleShot(0, [f] {
+        auto* dialog = qobject_cast<D*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        f(*dialog);
+    });
+}
+
 // Fills the dialog the next command opens, then presses OK (or Cancel when fill is empty).
 inline void answerDialog(std::function<void(QDialog&)> fill) {
-    QTimer::singleShot(0, [fill] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        QVERIFY(dialog);
-        if (!fill) return dialog->reject();
-        fill(*dialog);
-        dialog->accept();
+    whenDialogShown([fill](QDialog& dialog) {
+        if (!fill) return dialog.reject();
+        fill(dialog);
+        dialog.accept();
     });
 }
 

@@ -20,6 +20,7 @@
 #include "core/services/SoundPlayer.h"
 #include "core/settings/UserSettings.h"
 #include "support/RecordingOperator.h"
+#include "support/WindowTestKit.h"
 #include "timing/FinishList.h"
 #include "ui/cardreading/BonusLegsDialog.h"
 #include "ui/finish/FinishPrepareDialog.h"
@@ -59,16 +60,6 @@ bool sendKey(FinishTiming& timing, int code, Qt::KeyboardModifiers modifiers = Q
 bool sendMouse(FinishTiming& timing, QEvent::Type type, Qt::MouseButton button) {
     const QMouseEvent event(type, QPointF(5, 5), QPointF(5, 5), button, button, Qt::NoModifier);
     return timing.handleStampClick(&event);
-}
-
-// Runs f on the modal dialog of type D as soon as it is shown.
-template <class D, class F>
-void whenShown(F f) {
-    QTimer::singleShot(0, [f] {
-        auto* dialog = qobject_cast<D*>(QApplication::activeModalWidget());
-        QVERIFY(dialog);
-        f(*dialog);
-    });
 }
 
 }  // namespace
@@ -237,7 +228,7 @@ private Q_SLOTS:
         RunnerRecord& r = *c.runners.append();
         r.bib = 12;
         m_document->commit(Change().touchRecord(TableKind::Runners, 0));
-        whenShown<FinishStatusDialog>([](FinishStatusDialog& dialog) {
+        test::whenDialogShown<FinishStatusDialog>([](FinishStatusDialog& dialog) {
             dialog.setName(2, QString::fromUtf8("Опоздал"));
             dialog.setBib(QStringLiteral("12"));
             dialog.setStatus(8);
@@ -255,7 +246,7 @@ private Q_SLOTS:
         QCOMPARE(QString::fromStdString(cp1251ToUtf8(fieldText(c.settings.statusNames[2]))),
                  QString::fromUtf8("Опоздал"));
         QCOMPARE(m_timing->lastStatusChosen(), 8);
-        whenShown<FinishStatusDialog>([](FinishStatusDialog& dialog) {
+        test::whenDialogShown<FinishStatusDialog>([](FinishStatusDialog& dialog) {
             QCOMPARE(dialog.status(), 8);
             QVERIFY(dialog.bibText().isEmpty());
             dialog.reject();
@@ -267,7 +258,7 @@ private Q_SLOTS:
         Competition& c = m_document->competition();
         c.finish.append()->time = 5;
         c.readouts.append();
-        whenShown<FinishPrepareDialog>([](FinishPrepareDialog& dialog) {
+        test::whenDialogShown<FinishPrepareDialog>([](FinishPrepareDialog& dialog) {
             const FinishPreparation choice = dialog.choice();
             QVERIFY(choice.clearFinish && choice.restoreRunners && choice.clearReadouts);
             dialog.setChoice({true, true, false});
@@ -281,13 +272,13 @@ private Q_SLOTS:
     void bonusLegsDialogLoadsTheStoredPairsEvenWhenCancelled() {
         writeBonusLegs(m_settings, BonusLegs{{{31, 32}}});
         QCOMPARE(m_timing->bonusLegs().inUse()[0].fromCode, 0);
-        whenShown<BonusLegsDialog>([](BonusLegsDialog& dialog) {
+        test::whenDialogShown<BonusLegsDialog>([](BonusLegsDialog& dialog) {
             QCOMPARE(dialog.legs()[0].toCode, 32);
             dialog.reject();
         });
         m_timing->editBonusLegs();
         QCOMPARE(m_timing->bonusLegs().inUse()[0].toCode, 32);
-        whenShown<BonusLegsDialog>([](BonusLegsDialog& dialog) {
+        test::whenDialogShown<BonusLegsDialog>([](BonusLegsDialog& dialog) {
             dialog.setLegs(BonusLegs{{{0, 0}, {40, 41}}});
             dialog.accept();
         });

@@ -21,6 +21,7 @@
 #include "core/text/FixedText.h"
 #include "core/text/Language.h"
 #include "support/RecordingOperator.h"
+#include "support/WindowTestKit.h"
 #include "ui/views/MainView.h"
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/printing/PrinterChoice.h"
@@ -40,14 +41,12 @@ QString run(const QString& program, const QStringList& args) {
 
 // Answers the range dialog once it is shown: records the preset first number, sets the range.
 void answerRangeDialog(int first, int count, int* presetFirst) {
-    QTimer::singleShot(0, [=] {
-        auto* dialog = qobject_cast<ui::ReceiptRangeDialog*>(QApplication::activeModalWidget());
-        QVERIFY(dialog);
-        auto* firstBox = dialog->findChild<QSpinBox*>(QStringLiteral("firstReadout"));
+    test::whenDialogShown<ui::ReceiptRangeDialog>([=](ui::ReceiptRangeDialog& dialog) {
+        auto* firstBox = dialog.findChild<QSpinBox*>(QStringLiteral("firstReadout"));
         *presetFirst = firstBox->value();
         firstBox->setValue(first);
-        dialog->findChild<QSpinBox*>(QStringLiteral("readoutCount"))->setValue(count);
-        dialog->accept();
+        dialog.findChild<QSpinBox*>(QStringLiteral("readoutCount"))->setValue(count);
+        dialog.accept();
     });
 }
 

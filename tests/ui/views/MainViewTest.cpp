@@ -23,6 +23,7 @@
 #include "ui/views/MainView.h"
 #include "ui/mainwindow/MouseLock.h"
 #include "support/RecordingOperator.h"
+#include "support/WindowTestKit.h"
 
 using namespace kestrelon;
 using namespace kestrelon::ui;
@@ -58,16 +59,6 @@ private:
     bool m_typing = false;
     int m_number = 0;
 };
-
-// Runs f on the dialog of type D once it is shown modally.
-template <class D, class F>
-void whenDialogOpens(F f) {
-    QTimer::singleShot(0, [f] {
-        auto* dialog = qobject_cast<D*>(QApplication::activeModalWidget());
-        QVERIFY(dialog);
-        f(*dialog);
-    });
-}
 
 }  // namespace
 
@@ -156,7 +147,7 @@ private Q_SLOTS:
         c().settings.filterClubId = 4;  // a new runner takes the filter's club
         key(Qt::Key_End, Qt::ControlModifier);
         QCOMPARE(view->currentRow(), 2);
-        whenDialogOpens<RecordDialog>([](RecordDialog& d) {
+        test::whenDialogShown<RecordDialog>([](RecordDialog& d) {
             auto* name = qobject_cast<QLineEdit*>(d.fieldWidget("name"));
             QCOMPARE(name->text(), QStringLiteral("."));
             name->setText(QStringLiteral("Третий"));
@@ -211,7 +202,7 @@ private Q_SLOTS:
         addRunner("Beta", 10, 1);
         addRunner("Delta", 40, 1);
         key(Qt::Key_F3);
-        whenDialogOpens<FilterDialog>([](FilterDialog& d) {
+        test::whenDialogShown<FilterDialog>([](FilterDialog& d) {
             d.clubBox()->setCurrentIndex(d.clubBox()->findData(1));
             d.sortBox()->setCurrentIndex(1);  // by number
             d.findChild<QPushButton*>(QStringLiteral("search"))->click();
